@@ -1,0 +1,71 @@
+// The backlog processor of a programming client, and the life cycle of that client's requests (see
+// Xact.h). A VLAN goes round like this:
+//
+//   queued -> served: the subclass posts a request -> in flight -> retired on its completion
+//
+// A VLAN that is queued again while in flight isn't served: its request is marked dirty, and
+// retiring a dirty request queues the VLAN once more. The first walk that runs dry reports that the
+// client has replayed its state.
+#pragma once
+
+#include "types/CodefBase.h"
+#include "types/VlanBacklogDir.h"
+#include "types/Xact.h"
+
+namespace Hardware::KelpTopo {
+
+class ClientCodef : public CodefBase {
+ public:
+  struct Inputs {
+    Mox::Ptr<const Mox::Clock> clock;
+    Mox::Ptr<VlanBacklogDir> vlanBacklogDir;
+    Mox::Ptr<XactConfigApp> xactConfigApp;
+    Mox::Ptr<XactStatusApp> xactStatusApp;
+    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  MOX_INPUTS();
+  MOX_INPUT(vlanBacklogDir);
+  MOX_INPUT(xactConfigApp);
+  MOX_INPUT(xactStatusApp);
+
+  /// Marks the VLAN and arms the processor.
+  void doQueue(Bridging::VlanId vlan);
+  /// If the VLAN has a request in flight, marks that dirty and returns true.
+  bool doMarkDirtyIfInFlight(Bridging::VlanId vlan);
+  /// Answers a completion: deletes it and the request, if any, and queues the VLAN if that was
+  /// dirty.
+  void doRetire(Bridging::VlanId vlan);
+  /// Neither queued nor in flight: the writer has this client's last word on the VLAN.
+  bool isSettled(Bridging::VlanId vlan) const;
+
+  void doProcessBacklog() final;
+
+ protected:
+  struct ClientStyle {
+    const char* name;
+    const char* replayDoneMessage;
+    /// What stands before and after the VLAN in the trace of a dirty request's completion.
+    const char* requeuePrefix = "Adding vlan ";
+    const char* requeueSuffix = " to backlog again";
+    bool binaryTrace = false;
+    Mox::TraceHandle& trace = KelpTopo::moxTrace;
+  };
+
+  ClientCodef(const Inputs& inputs, const ClientStyle& style);
+
+  /// Posts the request of a VLAN that has none. Its completion may come before this returns.
+  virtual void doServe(Bridging::VlanId vlan) = 0;
+  /// The served VLAN has left the backlog.
+  virtual void handleServed(Bridging::VlanId) {}
+
+ private:
+  Outcome serve(Bridging::VlanId vlan);
+  void handleBacklogDry() final;
+
+  const ClientStyle clientStyle_;
+};
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,56 @@
+// LAG map ids: the dense numbers under which port-channels appear in LAG vectors and in the
+// persistent records.
+#pragma once
+
+#include <deque>
+
+#include "types/Constants.h"
+
+namespace Hardware::KelpTopo {
+
+struct LagMapId : Mox::NullableId<LagMapId, U16, Constants::maxLags> {
+  static constexpr const char* rangeError =
+      "LagMapId::value < LagMapId::min or > LagMapId::null not allowed";
+  using NullableId::NullableId;
+};
+
+/// Who has which id, and the free ones. Ids are reused first in, first out, so that a released one
+/// rests for as long as possible: the persistent records may still hold its bit.
+class LagMapIdPool : public Mox::PtrInterface {
+ public:
+  MOX_VALUES(lagIntfIdToMappedId, LagIntfIdToMappedId, Fabra::IntfId, LagMapId);
+  MOX_VALUES(lagMappedIdToIntfId, LagMappedIdToIntfId, LagMapId, Fabra::IntfId);
+
+  size_t freeLagMapIds() const { return freeLagMapId_.size(); }
+  void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
+  /// Null when none is free.
+  LagMapId freeLagMapIdDeq() {
+    if (freeLagMapId_.empty()) return LagMapId::null();
+    const LagMapId id = freeLagMapId_.front();
+    freeLagMapId_.pop_front();
+    return id;
+  }
+
+  /// Gives `lag` an id that is neither free nor in use, such as the one it had before a restart.
+  void assign(Fabra::IntfId lag, LagMapId id) {
+    lagIntfIdToMappedIdIs(lag, id);
+    lagMappedIdToIntfIdIs(id, lag);
+  }
+
+  LagMapId allocate(Fabra::IntfId lag) {
+    MOX_ASSERT(freeLagMapIds());
+    const LagMapId id = freeLagMapIdDeq();
+    assign(lag, id);
+    return id;
+  }
+
+  void release(LagMapId id) {
+    lagIntfIdToMappedIdDel(lagMappedIdToIntfIdDel(id));
+    freeLagMapIdEnq(id);
+  }
+
+ private:
+  std::deque<LagMapId> freeLagMapId_;
+};
+
+}  // namespace Hardware::KelpTopo
