@@ -1,0 +1,68 @@
+#include "support/Checks.h"
+#include "types/ClientCodef.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+using Bridging::VlanId;
+using testing::ElementsAre;
+
+constexpr AppId app = AppId::appSubIntfSm;
+
+struct PostingCodef : ClientCodef {
+  explicit PostingCodef(const Inputs& inputs)
+      : ClientCodef(inputs, {.name = "PostingCodef", .replayDoneMessage = "replayed"}) {}
+
+  void doServe(VlanId vlan) override {
+    served.push_back(vlan.value());
+    xactConfigApp()->xactConfigIs(vlan, nullptr, nullptr, nullptr, nullptr, false);
+  }
+
+  std::vector<int> served;
+};
+
+struct Codef : testing::Test {
+  Mox::ActivityManager& loop = Mox::activityManager();
+  const Mox::Ptr<AppConfigReplayStatus> replay = Mox::make<AppConfigReplayStatus>();
+  PostingCodef codef{{.clock = loop.clock(),
+                      .vlanBacklogDir = Mox::make<VlanBacklogDir>(),
+                      .xactConfigApp = Mox::make<XactConfigApp>(app),
+                      .xactStatusApp = Mox::make<XactStatusApp>(app),
+                      .appConfigReplayStatus = replay}};
+};
+
+TEST_F(Codef, YieldsAtItsDeadlineAndReportsTheReplayOnlyWhenItRunsDry) {
+  loop.readCostIs([] { return 0.006; });
+  for (int vlan = 1; vlan <= 4; ++vlan) codef.doQueue(VlanId(vlan));
+  loop.runTurn();
+  EXPECT_THAT(codef.served, ElementsAre(4, 2));
+  loop.runTurn();
+  EXPECT_THAT(codef.served, ElementsAre(4, 2, 1, 3));
+  EXPECT_FALSE(replay->replayDone(app));
+
+  loop.runUntilIdle();
+  EXPECT_TRUE(replay->replayDone(app));
+  EXPECT_EQ(codef.dispatchCount(), 3U);
+  EXPECT_EQ(codef.yieldBeforeFinishingCount(), 2U);
+  EXPECT_NEAR(codef.timeUsed(), 0.024, 1e-9);
+}
+
+TEST_F(Codef, ChangesToAVlanInFlightCostOneMoreRequest) {
+  const VlanId vlan(10);
+  for (int change = 0; change < 3; ++change) {
+    codef.doQueue(vlan);
+    loop.runUntilIdle();
+  }
+  EXPECT_EQ(codef.updatesProcessed(), 1U);
+
+  for (int completion = 0; completion < 2; ++completion) {
+    EXPECT_FALSE(codef.isSettled(vlan));
+    codef.doRetire(vlan);
+    loop.runUntilIdle();
+  }
+  EXPECT_THAT(codef.served, ElementsAre(10, 10));
+  EXPECT_TRUE(codef.isSettled(vlan));
+}
+
+}  // namespace
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,63 @@
+#include "support/Checks.h"
+#include "types/LagMapId.h"
+#include "types/ShadowSizes.h"
+#include "types/Xact.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+using Kelp::FapType;
+
+Mox::Ptr<Constants> constantsOf(bool fixed, FapType oldest, U16 slots) {
+  const auto status = Mox::make<Kelp::Status>();
+  status->fixedSystemIs(fixed);
+  status->oldestFapInSystemIs(oldest);
+  status->maxFapsInSystemIs(slots);
+  return Mox::make<Constants>(status);
+}
+
+TEST(Constants, FollowFromTheBox) {
+  const auto limits = [](const Mox::Ptr<Constants>& c) {
+    return std::tuple(c->frontPanelPortsPerSystem(), c->lagPortsPerSystem(),
+                      c->allocateAradStpIngressTableShadow(),
+                      c->allocateJerichoStpIngressTableShadow());
+  };
+  EXPECT_EQ(limits(constantsOf(true, FapType::arad, 2)), std::tuple(64U, 64U, true, false));
+  EXPECT_EQ(limits(constantsOf(true, FapType::jericho, 10)), std::tuple(1280U, 1152U, false, true));
+  EXPECT_EQ(limits(constantsOf(false, FapType::petra, 3)), std::tuple(384U, 384U, true, true));
+  EXPECT_STOPS(limits(constantsOf(true, FapType::petra, 1)),
+               "only runs on Arad and Jericho based fixed systems.");
+
+  const ShadowSizes sizes(*constantsOf(true, FapType::jericho, 2));
+  EXPECT_EQ(sizes.topoShadowSize(), 524312U);
+  EXPECT_EQ(sizes.lagMapIdShadowSize(), 1040U);
+}
+
+TEST(XactConfig, IsPostedAgainOnlyWithTheVerySameVectors) {
+  const auto requests = Mox::make<XactConfigApp>(AppId::appSubIntfSm);
+  const Bridging::VlanId vlan(10);
+  const auto ports = BitVector::BitVectorIs(32);
+  const auto request = requests->xactConfigIs(vlan, ports, ports, nullptr, nullptr, false);
+  EXPECT_EQ(request->cmdRingEnqueueVersion(), ~U64{0});
+  EXPECT_EQ(requests->xactConfigIs(vlan, ports, ports, nullptr, nullptr, false), request);
+  EXPECT_RAISES(requests->xactConfigIs(vlan, ports, ports->clone(), nullptr, nullptr, true),
+                Mox::NameInUseException,
+                testing::HasSubstr("attribute _portEgressBitVector has a different value of "));
+}
+
+TEST(LagMapIdPool, ReusesAReleasedIdLast) {
+  LagMapIdPool pool;
+  for (int id = 0; id < 3; ++id) pool.freeLagMapIdEnq(LagMapId(id));
+  const Fabra::IntfId first("Po1");
+  pool.release(pool.allocate(first));
+  EXPECT_TRUE(pool.lagIntfIdToMappedId(first).isNull());
+  EXPECT_EQ(pool.allocate(Fabra::IntfId("Po2")), LagMapId(1));
+  EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(2));
+  EXPECT_EQ(pool.allocate(first), LagMapId(0));
+  EXPECT_STOPS(pool.allocate(Fabra::IntfId("Po4")), "freeLagMapIds()");
+  EXPECT_RAISES(LagMapId(1153), Mox::RangeException,
+                "LagMapId::value < LagMapId::min or > LagMapId::null not allowed");
+}
+
+}  // namespace
+}  // namespace Hardware::KelpTopo
