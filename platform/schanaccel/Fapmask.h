@@ -36,6 +36,12 @@ class Fapmask {
   bool fapId(FapId id) const { return (bits_ & bitOf(id)) != 0; }
   void fapIdIs(FapId id, bool member) { bits_ = member ? bits_ | bitOf(id) : bits_ & ~bitOf(id); }
   U64 bits() const { return bits_; }
+  U32 count() const { return std::popcount(bits_); }
+
+  Fapmask operator&(Fapmask other) const {
+    other.bits_ &= bits_;
+    return other;
+  }
 
   FapmaskIter begin() const { return FapmaskIter(bits_); }
   std::default_sentinel_t end() const { return {}; }
