@@ -21,6 +21,8 @@ struct TableLayout {
   U32 base;
   U32 entries;
   U32 entryBytes;
+
+  size_t bytes() const { return entries * entryBytes; }
 };
 
 struct Location {

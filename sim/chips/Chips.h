@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "chips/AddressMap.h"
-#include "kelp/Status.h"
-#include "mox/MappedFile.h"
+#include "chips/ChipFile.h"
 #include "schanaccel/Cmdlet.h"
 
 namespace Sim {
@@ -67,22 +66,13 @@ class Chips {
   void execute(const SchanAccel::SchanCmdletBuf& cmdlet);
 
  private:
-  struct Chip {
-    /// Null for a slot without tables.
-    const ChipModel* model = nullptr;
-    /// Where its tables begin in the file.
-    size_t offset = 0;
-    std::array<Counters, tableCount> counters{};
-  };
-
-  static std::vector<Chip> chipsOf(const Hardware::Kelp::Status& box);
-  const Chip& chip(U32 fap) const;
-  std::span<U8> bytesOf(const Chip& chip, const Location& first, U32 count) const;
   std::span<const U8> agreedBytes(U32 fap, Table table, U32 first, U32 count) const;
+  void garbleTable(U32 fap, Table table);
   void store(U32 fap, const Location& first, std::span<const U8> bytes);
 
-  std::vector<Chip> chips_;
-  const Mox::MappedFile file_;
+  const ChipFile file_;
+  /// By FAP and table.
+  std::vector<std::array<Counters, tableCount>> counters_;
   std::function<void(const Change&)> observer_;
 };
 
