@@ -1,0 +1,68 @@
+// The ingress, blocked and egress port vectors of each tag.
+#include "vlanmapping/VlanMappingCodef.h"
+
+namespace Hardware::KelpTopo {
+
+bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
+                                               Bridging::VlanIdOrNone vlan, bool add,
+                                               VlanMappingDirectionType dir) {
+  using enum VlanMappingDirectionType;
+  if (isIntfLag(intfId)) return true;
+  MOX_TRACE(8, "doUpdateDot1qTagOnIntf, intfId: ", intfId, " vlanTag: ", vlanTag, " vlan: ", vlan,
+            " dir:", dir);
+  if (add) doAllocateTagVectors(vlanTag);
+  if (!ingressVlanTagPortBitVectorHas(vlanTag)) return true;
+
+  const KelpStatusCache* port = kelpStatusCache()->kelpStatusGen2Plus(intfId);
+  if (!port) {
+    MOX_TRACE(1, "doUpdateDot1qTagOnIntf kelpStatusGen2Plus is missing for intf ", intfId);
+    return false;
+  }
+  const SpId spId = port->spId();
+  if (spId == 0) return false;
+
+  MOX_TRACE(5, "Add?:", add, " port:", spId, " to PortBitVector of vlanTag: ", vlanTag,
+            " dir:", dir);
+  if (dir == ingress || dir == both) {
+    const bool admitted = add && (!vlan || isHwMember(spId, VlanId(vlan.value())));
+    ingressVlanTagPortBitVector(vlanTag)->doSetVal(spId, admitted);
+    blockedVlanPortBitVector(vlanTag)->doSetVal(spId, add && !admitted);
+  }
+  if (dir == egress || dir == both) egressVlanTagPortBitVector(vlanTag)->doSetVal(spId, add);
+  vlanMappingCodef()->doQueue(vlanTag);
+  return true;
+}
+
+void VlanMappingXactSm::doAllocateTagVectors(VlanId vlanTag) {
+  if (ingressVlanTagPortBitVectorHas(vlanTag)) return;
+  MOX_TRACE(5, "Allocating bit vectors for vlanTag: ", vlanTag);
+  const U32 size = constants()->frontPanelPortsPerSystem();
+  ingressVlanTagPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
+  egressVlanTagPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
+  blockedVlanPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
+  // Even if no port gets a bit: the chips may still hold one from before a restart.
+  vlanMappingCodef()->doQueue(vlanTag);
+}
+
+void VlanMappingXactSm::doClearTagVectors() {
+  for (const VlanId tag : ingressVlanTagPortBitVectorKeys()) {
+    for (BitVector* ports : {ingressVlanTagPortBitVector(tag), egressVlanTagPortBitVector(tag),
+                             blockedVlanPortBitVector(tag)}) {
+      if (ports->isEmpty()) continue;
+      ports->doClear();
+      vlanMappingCodef()->doQueue(tag);
+    }
+  }
+}
+
+bool VlanMappingXactSm::isHwMember(SpId spId, VlanId vlan) {
+  if (membershipMemo_) return membershipMemo_->members(vlan).data(spId);
+  return agentSm()->doCalculateHwPortBitVector(vlan)->data(spId);
+}
+
+const BitVector& VlanMappingXactSm::MembershipMemo::members(VlanId vlan) {
+  if (!members_.find(vlan)) members_.insert(vlan, sm_.agentSm()->doCalculateHwPortBitVector(vlan));
+  return **members_.find(vlan);
+}
+
+}  // namespace Hardware::KelpTopo

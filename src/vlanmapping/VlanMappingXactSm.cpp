@@ -1,0 +1,138 @@
+#include "vlanmapping/VlanMappingXactSm.h"
+
+#include "mox/Operations.h"
+#include "vlanmapping/VlanMappingCodef.h"
+#include "vlanmapping/XlateStatus.h"
+
+namespace Hardware::KelpTopo {
+
+class VlanMappingXactSm::MoxKelpVlanMappingStatusDir final
+    : public Mox::Reactor<const Kelp::KelpVlanXlateStatusDir, VlanMappingXactSm> {
+  using Reactor::Reactor;
+
+  void onVlanXlateStatus(IntfId intf) override {
+    owner().xlateStatusFollow(intf, notifier()->vlanXlateStatus(intf));
+  }
+  void handleInitialized() override { handleRebind(); }
+  void handleRebind() override {
+    const MembershipMemo memo(owner());
+    owner().xlateStatusFollowAll(notifier()->vlanXlateStatusIterator());
+  }
+};
+
+class VlanMappingXactSm::MoxTopoAgentDirtyVlanBacklog final
+    : public Mox::Reactor<VlanBacklogDir, VlanMappingXactSm> {
+  using Reactor::Reactor;
+
+  void onVlanBacklogEmpty() override { owner().handleTopoAgentDirtyVlan(); }
+  // The flag won't change again before the VLANs that already wait have been taken.
+  void handleInitialized() override { owner().handleTopoAgentDirtyVlan(); }
+  void handleRebind() override { owner().handleTopoAgentDirtyVlan(); }
+};
+
+VlanMappingXactSm::VlanMappingXactSm(const Inputs& inputs) : inputs_(inputs) {
+  handleInitialized();
+}
+
+void VlanMappingXactSm::moxExpose(Mox::Operations& operations) {
+  operations.operation("doVerify", this, &VlanMappingXactSm::doVerify);
+}
+
+void VlanMappingXactSm::handleInitialized() {
+  MOX_TRACE(8, "void Hardware::KelpTopo::VlanMappingXactSm::handleInitialized()");
+  xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appVlanMappingSm));
+  xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appVlanMappingSm));
+  vlanMappingCodefIs(ClientCodef::Inputs{.clock = Mox::activityManager().clock(),
+                                         .vlanBacklogDir = Mox::make<VlanBacklogDir>("vlanBacklog"),
+                                         .xactConfigApp = xactConfigApp(),
+                                         .xactStatusApp = xactStatusApp(),
+                                         .appConfigReplayStatus = inputs_.appConfigReplayStatus},
+                     this);
+  portEgressBitVectorIs(BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+
+  // Every tag has its final bits before the processor first runs, so that the replay which it then
+  // reports takes nothing out of the chips that belongs there.
+  doAdoptPublishedStatus();
+  kelpVlanMappingStatusDirIs(inputs_.kelpVlanMappingStatusDir);
+  topoAgentDirtyVlanBacklogIs(inputs_.topoAgentDirtyVlanBacklog);
+  kelpStatusIs(inputs_.kelpStatus);
+  handlePortMapVersion();
+}
+
+/// What a crashed run has left published may still be in the chips. Each of those tags gets a
+/// request, even if nothing uses it any more.
+void VlanMappingXactSm::doAdoptPublishedStatus() {
+  for (const auto& [intf, published] : vlanXlateStatusDir()->vlanXlateStatusIterator()) {
+    for (const Direction& dir : {ingressDirection, egressDirection}) {
+      for (const auto& [key, value] : (*published.*dir.xlateIterator)()) {
+        if (value) doAllocateTagVectors(dir.pairing(key, value).tag);
+      }
+      if (const auto tag = nativeTag((*published.*dir.native)())) {
+        doAllocateTagVectors(VlanId(tag.value()));
+      }
+    }
+    if (!inputs_.kelpVlanMappingStatusDir->vlanXlateStatusHas(intf)) {
+      vlanXlateStatusDir()->vlanXlateStatusDel(intf);
+    }
+  }
+}
+
+void VlanMappingXactSm::handlePortMapVersion() {
+  MOX_TRACE(8, "handlePortMapVersion portMapVersionNumber: ", kelpStatus()->portMapVersionNumber());
+  const auto version = duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
+  if (!version) return;
+
+  // Any bit may now stand for another port. Nothing is posted before all are set again.
+  doClearTagVectors();
+  const MembershipMemo memo(*this);
+  for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
+
+  MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
+  portMapVersionNumberHandledIs(*version);
+}
+
+void VlanMappingXactSm::ingressPairingIs(IntfId intfId, Pairing pairing, bool present) {
+  const IngressTranslation translation{pairing.vlan, intfId, pairing.tag};
+  if (present) {
+    ingressTranslations_.insert(translation);
+  } else {
+    ingressTranslations_.erase(translation);
+  }
+}
+
+void VlanMappingXactSm::handleTopoAgentDirtyVlan() {
+  MOX_TRACE(8, "handleTopoAgentDirtyVlan");
+  VlanBacklogDir& backlog = *topoAgentDirtyVlanBacklog();
+  if (backlog.vlanBacklogEmpty()) return;
+
+  for (const VlanId vlan : backlog.vlanBacklogKeys()) {
+    doFollowVlan(vlan);
+    backlog.vlanBacklogDel(vlan);
+  }
+  backlog.vlanBacklogEmptyIs(true);
+}
+
+void VlanMappingXactSm::doFollowVlan(VlanId vlan) {
+  const MembershipMemo memo(*this);
+  for (auto i = ingressTranslations_.lower_bound({vlan, IntfId(), VlanId()});
+       i != ingressTranslations_.end() && i->vlan == vlan; ++i) {
+    MOX_TRACE(8, "handleTopoAgentDirtyVlan: vlan:", i->tag);
+    xlateStatus(i->intfId)->ingress()->doProgramTag(i->tag);
+  }
+}
+
+void VlanMappingXactSm::doCreateXactConfig(VlanId vlanId) {
+  MOX_TRACE(8, "doCreateXactConfig, vlanId: ", vlanId);
+  if (!ingressVlanTagPortBitVectorHas(vlanId)) return;
+  MOX_ASSERT(!xactConfigApp()->xactConfigHas(vlanId), "0");
+  xactConfigApp()->xactConfigIs(vlanId, ingressVlanTagPortBitVector(vlanId), portEgressBitVector(),
+                                egressVlanTagPortBitVector(vlanId),
+                                blockedVlanPortBitVector(vlanId), /*verify=*/false);
+}
+
+void VlanMappingXactSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
+  MOX_TRACE(8, "handleXactStatus VlanId: ", vlanId);
+  if (xactStatusApp()->xactStatusHas(vlanId)) vlanMappingCodef()->doRetire(VlanId(vlanId.value()));
+}
+
+}  // namespace Hardware::KelpTopo
