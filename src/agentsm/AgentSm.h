@@ -198,6 +198,9 @@ class AgentSm : public Mox::PtrInterface {
   MOX_VALUES(portLagVlanBitVector, PortLagVlanBitVector, IntfId, Mox::Ptr<BitVector>);
   void doInitVlanPortBitVectorPerVlan(VlanId vlan);
   void doInitPortVlanBitVector(bool updateBacklog);
+  void doMaybeCreateMemberVectors(VlanId vlan);
+  /// The VLANs of a port or a port-channel; none at first.
+  BitVector& vlansOf(IntfId intf);
 
   // What the VLAN processor does for a VLAN, in this order.
   Mox::Ptr<BitVector> doCalculateHwPortBitVector(VlanId vlan);
@@ -230,6 +233,11 @@ class AgentSm : public Mox::PtrInterface {
                                        const BitVector* vlanBitVector, bool add,
                                        bool updateBacklog);
   void doInitLagPortBitVector(bool updateBacklog);
+  /// All bits set at first.
+  BitVector& lagMaskOf(VlanId vlan);
+  /// Returns the port-channel that the port was in, if any, whose map id is left as it is.
+  IntfId doUndoLagMembership(IntfId port, bool updateBacklog);
+  void doApplyLagMask(IntfId port, IntfId lag, bool updateBacklog);
 
   // Ports that are tagged whatever their membership: mirror destinations and virtual cables.
   /// The mux VLAN last given to the writer for each virtual-cable port.
@@ -240,6 +248,10 @@ class AgentSm : public Mox::PtrInterface {
   void handleVCableEve(IntfId intfId);
   void handleVCableEve();
   void verifyVCableStatus(IntfId vcPortId);
+  void doFollowVCable(IntfId port, bool verify);
+  /// Withdraws those that `next` puts elsewhere, while the cache still has their old places.
+  void doWithdrawTagsOfMovingPorts(const KelpStatusCacheDir& next);
+  static bool isMirrorDestination(const Interface::EthIntfStatus& status);
 
   // ---- topology/: which ports forward, and when their states are published ----
 

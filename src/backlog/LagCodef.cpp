@@ -1,0 +1,26 @@
+#include "backlog/LagCodef.h"
+
+#include "agentsm/AgentSm.h"
+
+namespace Hardware::KelpTopo {
+
+LagCodef::LagCodef(const Mox::Clock* clock, LagBacklogDir* lagBacklogDir, AgentSm* agentSm)
+    : CodefBase(clock, {.name = "LagCodef", .startMessage = "start iterating over dirty ports "}),
+      lagBacklogDir_(lagBacklogDir),
+      agentSm_(agentSm) {}
+
+void LagCodef::doProcessBacklog() {
+  walk(lagBacklogDir()->lagBacklogKeys(), [this](Fabra::IntfId port) {
+    BLINK_TRACE(3, "Serving port ", port);
+    agentSm()->doUpdateLagPortBitVector(port, /*updateBacklog=*/true);
+    lagBacklogDir()->lagBacklogDel(port);
+    return Outcome::served;
+  });
+}
+
+void AgentSm::doScheduleLagBacklogProcessing() {
+  MOX_TRACE(8, "doScheduleLagBacklogProcessing");
+  lagCodef()->doScheduleBacklogProcessing();
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,30 @@
+#include "backlog/VlanCodef.h"
+
+#include "agentsm/AgentSm.h"
+
+namespace Hardware::KelpTopo {
+
+VlanCodef::VlanCodef(const Inputs& inputs, AgentSm* agentSm)
+    : ClientCodef(inputs, {.name = "VlanCodef",
+                           .replayDoneMessage = " restoration done agentsm ",
+                           .binaryTrace = true}),
+      agentSm_(agentSm) {}
+
+void VlanCodef::doServe(Bridging::VlanId vlan) {
+  const Mox::Ptr<BitVector> hwPortBits = agentSm()->doCalculateHwPortBitVector(vlan);
+  const Mox::Ptr<BitVector> tagBits = agentSm()->doUpdateVlanPortTagBitVector(vlan);
+  agentSm()->doProgramPortVlanInHw(vlan, hwPortBits, tagBits, /*verify=*/false);
+  agentSm()->doUpdateVlanFapMapping(vlan, /*update=*/true);
+}
+
+void VlanCodef::handleServed(Bridging::VlanId vlan) {
+  agentSm()->backlogForVlanMapping()->vlanBacklogIs(vlan, true);
+  agentSm()->backlogForVlanMapping()->vlanBacklogEmptyIs(false);
+}
+
+void AgentSm::doScheduleVlanBacklogProcessing() {
+  MOX_TRACE(8, "doScheduleVlanBacklogProcessing");
+  vlanCodef()->doScheduleBacklogProcessing();
+}
+
+}  // namespace Hardware::KelpTopo

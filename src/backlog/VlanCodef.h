@@ -1,0 +1,23 @@
+// The main client's backlog processor. It works a VLAN's vectors out anew, posts them, publishes
+// the VLAN's FAPs, and hands the VLAN on to VLAN translation, which builds on its membership.
+#pragma once
+
+#include "types/ClientCodef.h"
+
+namespace Hardware::KelpTopo {
+
+class AgentSm;
+
+class VlanCodef final : public ClientCodef {
+ public:
+  VlanCodef(const Inputs& inputs, AgentSm* agentSm);
+
+  MOX_CONSTANT(agentSm, AgentSm*);
+  MOX_ARGUMENTS(inputs(), agentSm());
+
+ private:
+  void doServe(Bridging::VlanId vlan) override;
+  void handleServed(Bridging::VlanId vlan) override;
+};
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,133 @@
+// What the main client asks of the chips for a VLAN. A port is in the VLAN's hardware vector when
+// it forwards in the VLAN's topology, is a member, each by itself or through its port-channel, and
+// the LAG mask doesn't take it out. The tag vector follows the configuration alone: it says how a
+// port sends the VLAN, not whether it does.
+
+#include "agentsm/AgentSm.h"
+#include "backlog/LagDirs.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+// What `doPrintBitVector` must skip to show the set bits, and to show the clear ones.
+constexpr U8 noneSet = 0x00;
+constexpr U8 allSet = 0xff;
+
+bool forwards(const Bridging::Topology::TopoConfig* topo, Fabra::IntfId intf) {
+  const Bridging::Topology::TopoPortConfig* port = topo ? topo->topoPortConfig(intf) : nullptr;
+  return port && port->state() == Bridging::Topology::PortState::forwarding;
+}
+
+void tagLagMembers(BitVector& tagBits, const LagConfig& lag, const KelpStatusCacheDir& cache) {
+  for (const Fabra::IntfId port : lag.intfKeys()) {
+    const SpId spId = cache.intfIdToSpId(port);
+    if (spId == 0) continue;
+    MOX_TRACE(5, "Adding lag port ", port, " portId ", spId, " to portBitVector");
+    tagBits.doSet(spId);
+  }
+}
+
+}  // namespace
+
+void AgentSm::doExpandLagPorts(BitVector& portBits, const BitVector& lagBits, bool isTopo,
+                               VlanId vlan) const {
+  MOX_TRACE(8, "doExpandLagPorts");
+  const Bridging::Topology::TopoConfig* topo =
+      isTopo ? brTopoConfig()->topoConfigOf(vlan) : nullptr;
+  for (const U32 id : lagBits.setBits()) {
+    const IntfId lag = lagMappedIdToIntfId(LagMapId(id));
+    MOX_TRACE(5, "lag intf id is ", lag);
+    const LagConfig* const lagConfig = lagConfigDir()->lagConfig(lag);
+    if (!lagConfig || (isTopo && !forwards(topo, lag))) continue;
+
+    for (const IntfId port : lagConfig->intfKeys()) {
+      MOX_TRACE(5, "Member port is ", port);
+      if (const SpId spId = intfIdToSpId(port)) portBits.doSet(spId);
+    }
+  }
+}
+
+Mox::Ptr<BitVector> AgentSm::doCalculateHwPortBitVector(VlanId vlan) {
+  const Blinklog::BlockTimerMsg timer(__func__);
+  doInitTopoPortBitVectorPerVlan(vlan);
+  const BitVector* const topoPortBits = topoPortBitVector(vlan);
+  const BitVector* const topoLagPortBits = topoLagPortBitVector(vlan);
+  MOX_ASSERT(topoPortBits);
+  MOX_ASSERT(topoLagPortBits);
+  const Mox::Ptr<BitVector> expandedTopo = topoPortBits->clone();
+  MOX_TRACE(5, "Expanding lag ports for topoPortBits for vlan ", vlan);
+  doExpandLagPorts(*expandedTopo, *topoLagPortBits, /*isTopo=*/true, vlan);
+
+  if (!vlanPortBitVectorHas(vlan)) {
+    MOX_TRACE(5, "No vlanPortBits vector for vlan ", vlan, ", creating");
+    vlanPortBitVectorIs(vlan, BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+  }
+  doInitVlanPortBitVectorPerVlan(vlan);
+  const BitVector& vlanPortBits = *vlanPortBitVector(vlan);
+  const Mox::Ptr<BitVector> expandedVlan = vlanPortBits.clone();
+  if (const BitVector* vlanLagPortBits = vlanLagPortBitVector(vlan)) {
+    MOX_TRACE(5, "Expanding lag ports for vlanPortBits for vlan ", vlan);
+    doExpandLagPorts(*expandedVlan, *vlanLagPortBits, /*isTopo=*/false, vlan);
+  }
+
+  if (!lagPortBitVectorHas(vlan)) {
+    MOX_TRACE(5, "No lagPortBits vector for vlan ", vlan, ", creating");
+  }
+  const BitVector& lagPortBits = lagMaskOf(vlan);
+
+  BLINK_TRACE(9, "printing set topoPortBits for vlan ", vlan);
+  topoPortBits->doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing set expandedTopoPortBits for vlan ", vlan);
+  expandedTopo->doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing unset lagPortBits for vlan ", vlan);
+  lagPortBits.doPrintBitVector(allSet);
+  BLINK_TRACE(9, "printing set vlanPortBits for vlan ", vlan);
+  vlanPortBits.doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing set expandedVlanPortBits for vlan ", vlan);
+  expandedVlan->doPrintBitVector(noneSet);
+
+  Mox::Ptr<BitVector> hwPortBits = expandedTopo->doAnd(*expandedVlan);
+  hwPortBits->doAndEquals(lagPortBits);
+  BLINK_TRACE(9, "printing hwVlanPortBits for vlan ", vlan);
+  hwPortBits->doPrintBitVector(noneSet);
+  return hwPortBits;
+}
+
+Mox::Ptr<BitVector> AgentSm::doUpdateVlanPortTagBitVector(VlanId vlan) const {
+  MOX_TRACE(8, "doUpdateVlanPortTagBitVector Vlan: ", vlan);
+  const Blinklog::BlockTimerMsg timer(__func__);
+  auto tagBits = BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem());
+  const Bridging::VlanConfig* const config = brConfig()->vlanConfig(vlan);
+  if (!config) {
+    MOX_TRACE(5, "vlanConfig  has not yet been created");
+    return tagBits;
+  }
+
+  for (const auto& [intf, tagged] : config->intfIterator()) {
+    if (const KelpStatusCache* port = gen2PlusPort(intf)) {
+      if (!tagged || port->spId() == 0) continue;
+      // The port carries the VLAN for its port-channel, so the port-channel's flag decides.
+      if (isIntfLagMemberActive(intf) && config->intfHas(configuredLag(intf))) continue;
+      MOX_TRACE(5, "Adding port ", intf, " portId ", port->spId(), " to portBitVector");
+      tagBits->doSet(port->spId());
+    } else if (isIntfLag(intf)) {
+      const LagConfig* const lagConfig = lagConfigDir()->lagConfig(intf);
+      if (tagged && lagConfig) tagLagMembers(*tagBits, *lagConfig, *kelpStatusCacheDir());
+    } else {
+      MOX_TRACE(5, "Not Gen2Plus (Arad/Jericho) or Lag port, continue", intf);
+    }
+  }
+  return tagBits;
+}
+
+void AgentSm::doProgramPortVlanInHw(VlanId vlan, const Mox::Ptr<BitVector>& hwPortBits,
+                                    const Mox::Ptr<BitVector>& tagBits, bool verify) {
+  MOX_TRACE(8, "doProgramPortVlanInHw Vlan: ", vlan);
+  // First, because the request may complete before the post returns.
+  doPopulateTopoPortPreShadow(vlan, verify);
+  MOX_TRACE(4, "Creating xactConfig for vlan ", vlan, ", verify ", verify);
+  xactConfigApp()->xactConfigIs(vlan, hwPortBits, hwPortBits, tagBits, XactConfig::Vector(),
+                                verify);
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,71 @@
+// Following the port map. A version renumbers the ports, so whatever was worked out under the old
+// numbers is taken back or thrown away, and every input is replayed.
+
+#include "membership/Reactors.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+/// Enters the ports of the map into an empty cache, leaving out those that no chip can carry.
+void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap) {
+  const Kelp::FapId fapLimit(status.maxFapsInSystem());
+  for (const auto& [systemPort, place] : status.portMapIterator()) {
+    if (place.fapPortId >= portsPerFap || place.fapId >= fapLimit) continue;
+    const Fabra::IntfId intf = status.intfName(systemPort);
+    const Kelp::FapType type = status.fapType(place.fapId);
+
+    Mox::Ptr<KelpStatusCache> port;
+    if (isGen2Plus(type)) {
+      port = cache.kelpStatusGen2PlusIs(intf);
+      port->spIdIs(static_cast<SpId>(place.fapId.value() * portsPerFap + place.fapPortId));
+      cache.intfIdBySpIdIs(port->spId(), intf);
+    } else if (type == Kelp::FapType::petra) {
+      port = cache.kelpStatusPetraIs(intf);
+    } else {
+      continue;
+    }
+    port->fapIdIs(place.fapId);
+    port->fapPortIdIs(place.fapPortId);
+  }
+}
+
+}  // namespace
+
+void AgentSm::handlePortMapVersion() {
+  MOX_TRACE(8, "handlePortMapVersion");
+  const std::optional<U32> version =
+      duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
+  if (!version) return;
+
+  // All of these go before any port is added again, for one may move to where another was.
+  const auto next = Mox::make<KelpStatusCacheDir>();
+  fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
+  doWithdrawTagsOfMovingPorts(*next);
+  lagPortBitVectorDelAll();
+
+  doRebuildKelpStatusCache();
+  handleVlanConfig();
+  handleEthPhyIntfLagConfig();
+  doInitPortVlanBitVector(/*updateBacklog=*/true);
+  doInitLagPortBitVector(/*updateBacklog=*/true);
+  handleVidToTopoMap();
+  handleVCableEve();
+  for (const auto& mirror : intfMirrorStatusIterator()) mirror.value->handleMirrorFwdModelInputs();
+  doSetStpState();
+  // A port that waited for a completion under its old number would wait in vain.
+  if (dirtyLagMembers() > 0) doScheduleLagStatusBacklogProcessing();
+
+  MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
+  portMapVersionNumberHandledIs(*version);
+}
+
+void AgentSm::doRebuildKelpStatusCache() {
+  MOX_TRACE(8, "doRebuildKelpStatusCache");
+  KelpStatusCacheDir& cache = *kelpStatusCacheDir();
+  cache.kelpStatusGen2PlusDelAll();
+  cache.kelpStatusPetraDelAll();
+  cache.intfIdBySpIdDelAll();
+  fill(cache, *kelpStatus(), constants()->frontPanelPortsPerFap());
+}
+
+}  // namespace Hardware::KelpTopo
