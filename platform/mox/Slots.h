@@ -144,10 +144,10 @@ class ObjectMap : protected Slot {
   template <class T, class... Args>
   T* findSame(const Key& key, const Args&... args) const {
     T* const object = find<T>(key);
-    const auto refuse = [](size_t index, const auto& given, const auto& current) {
-      throwArgumentDiffers(T::moxArgumentNames, index, toText(given), toText(current));
-    };
     if constexpr (sizeof...(Args) > 0) {
+      const auto refuse = [](size_t index, const auto& given, const auto& current) {
+        throwArgumentDiffers(T::moxArgumentNames, index, toText(given), toText(current));
+      };
       if (object) compareArguments(*object, refuse, args...);
     }
     return object;
