@@ -1,9 +1,10 @@
 #include "dmamem/DmaMem.h"
 
+#include <cstdio>
 #include <map>
-#include <vector>
 
 #include "mox/Error.h"
+#include "mox/MappedFile.h"
 #include "mox/Text.h"
 
 namespace DmaMem {
@@ -15,6 +16,7 @@ constexpr U64 busBytes = U64{1} << 32;
 class Region;
 
 struct Bus {
+  Mox::String8 folder;
   std::map<U32, std::span<U8>> windows;
   /// Declared last, because a region closes its window when it goes.
   std::map<Mox::String8, Mox::Ptr<Region>> regions;
@@ -38,13 +40,19 @@ U32 findPlace(U64 size) {
 
 class Region : public Mox::PtrInterface {
  public:
-  explicit Region(U32 size) : bytes(size), window(bytes) {}
+  Region(const Mox::String8& path, U32 size) : file(path, size) {}
 
-  std::vector<U8> bytes;
-  const Window window;
+  const Mox::MappedFile file;
+  const std::span<U8> bytes = file.bytes();
+  const Window window{bytes};
 };
 
 }  // namespace
+
+void folderIs(const Mox::String8& folder) {
+  bus().folder = folder;
+  bus().regions.clear();
+}
 
 Window::Window(std::span<U8> bytes) : busAddress_(findPlace(bytes.size())) {
   if (busAddress_ == 0) {
@@ -78,12 +86,17 @@ Mox::Ptr<Mox::PtrInterface> pin(U32 busAddress) {
 }  // namespace DmaMem
 
 U32 dmamem_alloc(const char* name, U32 size) {
-  if (size == 0 || DmaMem::findPlace(size) == 0) return 0;
+  if (DmaMem::bus().folder.empty() || size == 0 || DmaMem::findPlace(size) == 0) return 0;
   auto& regions = DmaMem::bus().regions;
   const auto old = regions.find(name);
   const bool reusable =
       old != regions.end() && old->second->references() == 1 && old->second->bytes.size() == size;
-  if (!reusable) regions.insert_or_assign(name, Mox::make<DmaMem::Region>(size));
+  if (!reusable) {
+    // A new file, because the holder of the old region keeps the old one.
+    const Mox::String8 path = Mox::join({DmaMem::bus().folder, "/", name, ".dma"});
+    std::remove(path.c_str());
+    regions.insert_or_assign(name, Mox::make<DmaMem::Region>(path, size));
+  }
   return regions.at(name)->window.busAddress();
 }
 
@@ -91,6 +104,6 @@ void* dmamem_map(const char* name, int /*writable*/, U32 offset, U32 length) {
   const auto& regions = DmaMem::bus().regions;
   const auto region = regions.find(name);
   if (region == regions.end()) return nullptr;
-  auto& bytes = region->second->bytes;
+  const std::span<U8> bytes = region->second->bytes;
   return offset < bytes.size() && length <= bytes.size() - offset ? &bytes[offset] : nullptr;
 }

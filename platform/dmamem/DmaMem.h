@@ -8,6 +8,10 @@
 
 namespace DmaMem {
 
+/// Where the regions of `dmamem_alloc` lie from now on, each as a mapped file. Without a folder
+/// there can be none.
+void folderIs(const Mox::String8& folder);
+
 /// Gives some bytes a bus address, never 0, for as long as it lives.
 class Window {
  public:

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "dmamem/DmaMem.h"
+
 namespace Sim {
 namespace {
 
@@ -38,6 +40,7 @@ Board::Board(const std::string& folder, const Hardware::Kelp::Status& box)
       frescoStatus_(Mox::make<Fresco::Status>("frescoStatus")),
       frescoAudit_(Mox::make<Fresco::Audit>("frescoAudit")),
       coprocessorStatus_(Mox::make<SchanAccel::CoprocessorStatus>("coprocessorStatus")) {
+  DmaMem::folderIs(folder);
   frescoStatus_->folderIs(folder);
   frescoStatus_->regionSizeIs(regionBytesPerFap * box.maxFapsInSystem());
   frescoStatus_->readyIs(true);

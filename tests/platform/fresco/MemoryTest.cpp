@@ -83,6 +83,8 @@ TEST_F(Region, GivesBackItsPlaceOnTheBus) {
 }
 
 TEST(DmaRegion, IsTakenOverByTheNextUserUnlessPinned) {
+  const Support::TempFolder dmaFolder;
+  DmaMem::folderIs(dmaFolder.path());
   EXPECT_EQ(dmamem_map("unallocated", 1, 0, 0), nullptr);
   const U32 first = dmamem_alloc("region", 100);
   EXPECT_EQ(dmamem_alloc("region", 100), first);
