@@ -38,13 +38,13 @@ class Box {
             const std::vector<std::string>& arguments = {});
 
  private:
-  class MoxInterrupts;
+  class MemoryErrors;
 
   Database& database_;
   Board board_;
   const Mox::Ptr<MacTableAgent> macTableAgent_;
   /// Garbles the tables that an interrupt concerns, before the agent hears of it.
-  const Mox::Ptr<MoxInterrupts> interrupts_;
+  const Mox::Ptr<MemoryErrors> memoryErrors_;
   Mox::Ptr<AgentBase::CAgent> agent_;
 };
 

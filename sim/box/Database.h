@@ -58,9 +58,13 @@ class Database {
     std::string path;
 
     template <class T>
-    operator T&() const {
+    T& as() const {
       entities.entityIs(path, Mox::make<T>(path));
       return *entities.getEntity<T>(path);
+    }
+    template <class T>
+    operator T&() const {
+      return as<T>();
     }
   };
 

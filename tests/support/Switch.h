@@ -118,6 +118,7 @@ class Switch : public testing::Test {
   class FlushLog;
 
   Sim::Database& describe(const Layout& layout);
+  void unbundle(const std::string& port);
 
   const Mox::Ptr<FlushLog> flushLog_;
 };
