@@ -1,0 +1,47 @@
+// The MAC-flush driver: it hands the condensed flushes to the MAC-table agent, and withdraws each
+// request when that agent has reported it.
+//
+// It stalls while `backlogSize` requests are outstanding, and what waits meanwhile goes on
+// condensing. An interface's flushes go together, so the last one may pass the limit by a few.
+// Outstanding requests lie in the state database: after a restart they still count, and are still
+// withdrawn.
+#pragma once
+
+#include "completion/CondensedFlushRequest.h"
+#include "types/Stats.h"
+
+namespace Hardware::KelpTopo {
+
+class FlushSm : public Mox::PtrInterface {
+ public:
+  static constexpr U16 defaultBackLogSize = 50;
+
+  FlushSm(CondensedFlushRequest* condensedFlushRequest,
+          KelpMact::HostFlushRequestDir* hostFlushRequestDir,
+          const KelpMact::HostFlushReportDir* hostFlushReportDir,
+          KelpTopoMiscStats* kelpTopoMiscStats);
+
+  class MoxHostFlushReportDir;
+  class MoxFlushTimer;
+
+  MOX_CONSTANT(flushRequest, Mox::Ptr<CondensedFlushRequest>);
+  MOX_CONSTANT(hostFlushRequestDir, Mox::Ptr<KelpMact::HostFlushRequestDir>);
+  MOX_REACTOR(hostFlushReportDir, MoxHostFlushReportDir, const KelpMact::HostFlushReportDir);
+  MOX_CONSTANT(kelpTopoMiscStats, Mox::Ptr<KelpTopoMiscStats>);
+  MOX_ARGUMENTS(flushRequest(), hostFlushRequestDir(), hostFlushReportDir(), kelpTopoMiscStats());
+
+  MOX_FIELD(backlogSize, U16, defaultBackLogSize);
+  MOX_FIELD(stalled, bool);
+  MOX_REACTOR(flushTimer, MoxFlushTimer, const Mox::Clock);
+
+  /// Drains on the next loop turn, so that all that this turn asks for is condensed first.
+  void doScheduleFlush();
+
+ private:
+  void handleFlushTimer();
+  void doEnqueue(const KelpMact::HostFlushKey& key);
+  void handleFlushReport(const KelpMact::HostFlushKey& key);
+  void handleFlushReport();
+};
+
+}  // namespace Hardware::KelpTopo
