@@ -54,7 +54,7 @@ class Config : public Mox::Entity {
   /// The topology that governs `vlan` now, or null.
   const TopoConfig* topoConfigOf(VlanId vlan) const {
     const TopoConfig* named = vidToTopoMap(vlan);
-    return named ? topoConfig(named->name()) : nullptr;
+    return named && !named->name().empty() ? topoConfig(named->name()) : nullptr;
   }
 };
 

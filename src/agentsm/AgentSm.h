@@ -37,6 +37,7 @@ class KelpHandlerSm;
 namespace Hardware::KelpTopo {
 
 class CondensedFlushRequest;
+class DirtyTopo;
 class DirtyTopoDir;
 class EthPhyIntfLagConfigSm;
 class FlushSm;
@@ -269,10 +270,16 @@ class AgentSm : public Mox::PtrInterface {
 
   /// Lets the per-port reactors that were built before the initialisation catch up.
   void doInitTopoPortReactors();
+  /// For a new port map, which changes whose states wait for the chips, and what they wait for.
+  void doReplayTopoPortStates();
   void handleTopoConfig(const Mox::Name& topoName);
   void handleTopoConfig();
+  /// Marks the topology and arms its processor.
+  void doQueueTopo(const Mox::Name& topoName);
 
   MOX_OWNED(topoToVlanMap, TopoToVlanMap);
+  /// Which of the sets in `topoToVlanMap` holds a VLAN.
+  MOX_VALUES(mappedTopo, MappedTopo, VlanId, Mox::Name);
   void handleVidToTopoMap(VlanId vid);
   void handleVidToTopoMap();
 
@@ -280,9 +287,14 @@ class AgentSm : public Mox::PtrInterface {
   MOX_VALUES(topoPortBitVector, TopoPortBitVector, VlanId, Mox::Ptr<BitVector>);
   MOX_VALUES(topoLagPortBitVector, TopoLagPortBitVector, VlanId, Mox::Ptr<BitVector>);
   void doInitTopoPortBitVectorPerVlan(VlanId vlanId);
+  void doDeleteTopoPortBitVectors(VlanId vlan);
 
   void handleDirtyTopo(const Mox::Name& topoName);
+  void doRecordTopoPortStates(const Bridging::Topology::TopoConfig& topo, DirtyTopo& dirty) const;
+  /// The chips hold the VLAN as it was last computed.
   void doUpdateTopoPortStatus(VlanId vlan);
+  /// Publishes the topology's recorded states if this was the last VLAN that they waited for.
+  void doStopAwaitingVlan(const Mox::Name& topoName, VlanId vlan);
   /// Publishes the port states of a topology that has no VLAN to wait for.
   void doPublishTopoPortStates(const Mox::Name& topoName);
 

@@ -35,7 +35,7 @@ class DirtyTopo : public Mox::PtrInterface {
   MOX_CONSTANT(topoName, Mox::Name);
   /// The VLANs that the chips don't hold yet.
   MOX_VALUES(vlan, Vlan, Bridging::VlanId, bool);
-  /// The states with which the VLANs were computed, to be published after the last of them.
+  /// The states with which all of those VLANs are computed, to be published after the last of them.
   MOX_OBJECTS(portState, PortState, Fabra::IntfId, PortState);
 };
 

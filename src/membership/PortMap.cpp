@@ -57,6 +57,8 @@ void AgentSm::handlePortMapVersion() {
 
   MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
   portMapVersionNumberHandledIs(*version);
+  // Port states are left alone for as long as a version is due.
+  doReplayTopoPortStates();
 }
 
 void AgentSm::doRebuildKelpStatusCache() {

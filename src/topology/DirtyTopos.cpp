@@ -1,0 +1,96 @@
+// Port states that wait for the chips, and their publication.
+//
+// A topology's states are recorded at the moment when all of its VLANs are sent to be computed
+// again, and a port's record is withdrawn by any change that would make those come out differently.
+// So when the last awaited VLAN completes, the chips carry every state that is still recorded.
+//
+// A dirty topology awaits only VLANs that are mapped to it. One that awaits none is in the backlog.
+
+#include "agentsm/AgentSm.h"
+#include "backlog/TopoDirs.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+/// Does nothing if the port has no status entry.
+void publish(Bridging::Topology::Inst::Status& status, const Mox::Name& topoName,
+             Fabra::IntfId port, Bridging::Topology::PortState state) {
+  Bridging::Topology::Inst::TopoStatus* const topoStatus = status.topoStatus(topoName);
+  MOX_TRACE(5, "topoStatus is ", Mox::hex(reinterpret_cast<uintptr_t>(topoStatus)));
+  if (!topoStatus) return;
+  Bridging::Topology::TopoPortStatus* const portStatus = topoStatus->topoPortStatus(port);
+  MOX_TRACE(5, "topoPortStatus is ", Mox::hex(reinterpret_cast<uintptr_t>(portStatus)));
+  if (!portStatus) return;
+  MOX_TRACE(5, "Setting port ", port, " Stp state to ", state);
+  portStatus->stateIs(state);
+}
+
+}  // namespace
+
+void AgentSm::doRecordTopoPortStates(const Bridging::Topology::TopoConfig& topo,
+                                     DirtyTopo& dirty) const {
+  MOX_TRACE(5, "Marking port stp state in dirtyTopo");
+  for (const auto& [port, config] : topo.topoPortConfigIterator()) {
+    if (isGen2PlusPort(port) || isIntfLag(port)) {
+      MOX_TRACE(5, "Setting port stp state for ", port, " in dirtyTopo for ", topo.name(), " to ",
+                config->state());
+      dirty.portStateIs(port)->stateIs(config->state());
+    } else {
+      MOX_TRACE(5, "Not Gen2Plus (Arad/Jericho) or Lag port, continue", port);
+    }
+  }
+}
+
+void AgentSm::doUpdateTopoPortStatus(VlanId vlan) {
+  MOX_TRACE(8, "doUpdateTopoPortStatus");
+  MOX_TRACE(3, "Updating TopoPortStatus");
+  doStopAwaitingVlan(mappedTopo(vlan), vlan);
+}
+
+void AgentSm::doStopAwaitingVlan(const Mox::Name& topoName, VlanId vlan) {
+  const Mox::Ptr<DirtyTopo> dirty = dirtyTopoDir()->topo(topoName);
+  if (!dirty) return;
+  MOX_TRACE(3, "Removing vlan ", vlan, " from dirtyTopo for ", topoName);
+  dirty->vlanDel(vlan);
+  if (dirty->vlans() > 0) return;
+
+  MOX_TRACE(3, "No more pending vlans for topo ", topoName, " updating topoPortStatus");
+  for (const auto& [port, recorded] : dirty->portStateIterator()) {
+    // Beforehand, or the port's next state, if that comes as the answer, would be lost with it.
+    dirty->portStateDel(port);
+    publish(*brTopoStatus(), topoName, port, recorded->state());
+    MOX_TRACE(5, "Removing port ", port, " from dirtyTopo for ", topoName);
+  }
+
+  if (topoBacklogDir()->topoBacklog(topoName)) {
+    MOX_TRACE(3, "Topo ", topoName, " saw another update while being processed.",
+              " Do not remove topo from dirtyTopoDir.");
+    doScheduleTopoBacklogProcessing();
+  } else {
+    MOX_TRACE(3, "Removing topo ", topoName, " from dirtyTopoDir ");
+    dirtyTopoDir()->topoDel(topoName);
+  }
+}
+
+void AgentSm::doPublishTopoPortStates(const Mox::Name& topoName) {
+  const Bridging::Topology::TopoConfig* const topo = brTopoConfig()->topoConfig(topoName);
+  if (!topo) return;
+  for (const auto& [port, config] : topo->topoPortConfigIterator()) {
+    publish(*brTopoStatus(), topoName, port, config->state());
+  }
+}
+
+void AgentSm::handleDirtyTopo(const Mox::Name& topoName) {
+  DirtyTopoDir& dir = *dirtyTopoDir();
+  const bool empty = dir.topos() == 0;
+  if (empty == dir.dirtyTopoEmpty()) return;
+
+  dir.dirtyTopoEmptyIs(empty);
+  if (empty) {
+    BLINK_TRACE(2, "Dirty topo processing : Idle");
+  } else {
+    BLINK_TRACE(2, "Dirty topo processing : Busy, Topo name ", topoName);
+  }
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,43 @@
+// The ports and the LAGs that forward in a VLAN's topology. The vectors are rebuilt for every
+// computation of the VLAN; in one without a topology, nothing forwards.
+
+#include "agentsm/AgentSm.h"
+
+namespace Hardware::KelpTopo {
+
+void AgentSm::doInitTopoPortBitVectorPerVlan(VlanId vlanId) {
+  MOX_TRACE(8, "doInitTopoPortBitVectorPerVlan");
+  const Blinklog::BlockTimerMsg timer(__func__);
+  if (!topoPortBitVectorHas(vlanId)) {
+    topoPortBitVectorIs(vlanId, BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+  }
+  if (!topoLagPortBitVectorHas(vlanId)) {
+    topoLagPortBitVectorIs(vlanId, BitVector::BitVectorIs(constants()->lagPortsPerSystem()));
+  }
+  BitVector& ports = *topoPortBitVector(vlanId);
+  BitVector& lags = *topoLagPortBitVector(vlanId);
+  ports.doClear();
+  lags.doClear();
+
+  const Bridging::Topology::TopoConfig* const topo = brTopoConfig()->topoConfigOf(vlanId);
+  if (!topo) return;
+
+  MOX_TRACE(5, " Initializng TopoPortBV for vlan ", vlanId, ", topo ", topo->name());
+  const KelpStatusCacheDir& cache = *kelpStatusCacheDir();
+  for (const auto& [intf, config] : topo->topoPortConfigIterator()) {
+    if (config->state() != Bridging::Topology::PortState::forwarding) continue;
+    BLINK_TRACE(5, "port is forwarding, adding to topoPortBitVector ", intf);
+    if (isIntfLag(intf)) {
+      if (const LagMapId id = lagIntfIdToMappedId(intf); !id.isNull()) lags.doSet(id.value());
+    } else if (const SpId spId = cache.intfIdToSpId(intf)) {
+      ports.doSet(spId);
+    }
+  }
+}
+
+void AgentSm::doDeleteTopoPortBitVectors(VlanId vlan) {
+  topoPortBitVectorDel(vlan);
+  topoLagPortBitVectorDel(vlan);
+}
+
+}  // namespace Hardware::KelpTopo

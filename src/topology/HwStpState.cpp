@@ -1,0 +1,48 @@
+// A port's state in the chips' own STP tables. Spanning tree doesn't act there, but through the
+// VLANs' port vectors. The tables only block a port that is configured into a port-channel and that
+// the chips haven't bundled yet, so that it doesn't carry the port-channel's VLANs on its own.
+
+#include "agentsm/AgentSm.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+bool waitsToJoinLag(const AgentSm& sm, Fabra::IntfId port) {
+  if (!sm.isIntfLagMemberActive(port)) return false;
+  const Kelp::LagStatus* const lag = sm.kelpStatus()->lagStatus(sm.configuredLag(port));
+  return !lag || lag->memberId(port).isNull();
+}
+
+}  // namespace
+
+void AgentSm::doSetStpState(IntfId intf) {
+  BLINK_TRACE(8, "doSetStpState intfId ", intf);
+  if (!initialized()) return;
+  const KelpStatusCache* const port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
+  if (!port || port->spId() == 0) {
+    BLINK_TRACE(3, "No portMap for ", intf);
+    return;
+  }
+
+  const bool forwarding = !waitsToJoinLag(*this, intf);
+  MOX_TRACE(8, "doSetStpState spid:", port->spId(), " fapId:", port->fapId(),
+            " fapPortId:", port->fapPortId(), "forwarding:", int{forwarding});
+  BLINK_LOG(8, "doSetStpState spid:", port->spId(), " fapId:", port->fapId(),
+            " fapPortId:", port->fapPortId(), " forwarding:", forwarding);
+  xactTopoStateConfigDir()->xactTopoStateConfigIs(port->spId(), port->fapId(), port->fapPortId(),
+                                                  hwStpTopoId, forwarding);
+}
+
+void AgentSm::doSetStpState() {
+  BLINK_TRACE(8, "doSetStpState");
+  for (const auto& [spId, port] : kelpStatusCacheDir()->intfIdBySpIdIterator()) {
+    if (xactTopoStateConfigDir()->xactTopoStateConfigHas(spId)) {
+      // The completion of that request arms the processor.
+      dirtyLagMemberIs(port, true);
+    } else {
+      doSetStpState(port);
+    }
+  }
+}
+
+}  // namespace Hardware::KelpTopo
