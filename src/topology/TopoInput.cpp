@@ -1,5 +1,6 @@
 // Topologies, their ports and the status entries of both, as they come and go.
 
+#include "backlog/TopoCodef.h"
 #include "topology/Reactors.h"
 
 namespace Hardware::KelpTopo {
@@ -53,6 +54,8 @@ void AgentSm::doReplayTopoPortStates() {
   for (const auto& topo : topoConfigIterator()) {
     for (const auto& port : topo.value->topoPortConfigIterator()) port.value->handleState();
   }
+  // Ahead of the VLAN processor, which would otherwise compute the VLANs once more for this.
+  topoCodef()->doProcessBacklog();
 }
 
 void AgentSm::handleTopoConfig(const Mox::Name& topoName) {
