@@ -1,0 +1,68 @@
+#include "subintf/KelpTopoSubIntfSm.h"
+
+#include "mox/Operations.h"
+#include "subintf/SubIntfVlanCodef.h"
+
+namespace Hardware::KelpTopo {
+
+KelpTopoSubIntfSm::KelpTopoSubIntfSm(const Inputs& inputs)
+    : IvySubIntfSm(inputs.icsd, inputs.subIntfStatusDir, inputs.subIntfConfigDir,
+                   inputs.hwIntVlanToTagStatusDir, inputs.ivyHelper),
+      inputs_(inputs),
+      vlanBacklogDir_(Mox::make<VlanBacklogDir>("vlanBacklog")) {
+  kelpStatusIs(inputs.kelpStatus);
+}
+
+void KelpTopoSubIntfSm::moxExpose(Mox::Operations& operations) {
+  operations.operation("doVerify", this, &KelpTopoSubIntfSm::doVerify);
+}
+
+void KelpTopoSubIntfSm::initializeCodef() {
+  MOX_TRACE(8, "initializeCodef");
+  xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appSubIntfSm));
+  xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appSubIntfSm));
+  subIntfVlanCodefIs(ClientCodef::Inputs{.clock = Mox::activityManager().clock(),
+                                         .vlanBacklogDir = vlanBacklogDir(),
+                                         .xactConfigApp = xactConfigApp(),
+                                         .xactStatusApp = xactStatusApp(),
+                                         .appConfigReplayStatus = inputs_.appConfigReplayStatus},
+                     this);
+  handlePortMapVersion();
+}
+
+void KelpTopoSubIntfSm::doCreateXactConfig(Bridging::VlanId vlanId, bool verify) {
+  MOX_TRACE(8, "doCreateXactConfig, vlanId: ", vlanId);
+  // A port sends a subinterface's frames with the tag under which it admits them.
+  const XactConfig::Vector ingress = vlanPortIngressBitVector(vlanId);
+  xactConfigApp()->xactConfigIs(vlanId, ingress, vlanPortEgressBitVector(vlanId), ingress,
+                                XactConfig::Vector(), verify);
+}
+
+void KelpTopoSubIntfSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
+  MOX_TRACE(8, "handleXactStatus VlanId: ", vlanId);
+  if (!xactStatusApp()->xactStatusHas(vlanId)) return;
+  subIntfVlanCodef()->doRetire(Bridging::VlanId(vlanId.value()));
+}
+
+void KelpTopoSubIntfSm::handlePortMapVersion() {
+  MOX_TRACE(8, "handlePortMapVersion");
+  const auto version = duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
+  if (!version) return;
+
+  // Any bit may now stand for another port. Nothing is posted before all are set again.
+  doClearPortVectors();
+  for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
+  portMapVersionNumberHandledIs(*version);
+}
+
+void KelpTopoSubIntfSm::doClearPortVectors() {
+  for (const auto& side : {vlanPortIngressBitVectorIterator(), vlanPortEgressBitVectorIterator()}) {
+    for (const auto& [vlan, ports] : side) {
+      if (ports->isEmpty()) continue;
+      ports->doClear();
+      subIntfVlanCodef()->doQueue(vlan);
+    }
+  }
+}
+
+}  // namespace Hardware::KelpTopo
