@@ -1,0 +1,33 @@
+// The writer's own copy of what one client last asked for, VLAN by VLAN. It outlives the request,
+// and takes part in every later merge of the VLAN, whichever client causes that.
+#pragma once
+
+#include "types/Xact.h"
+
+namespace Hardware::KelpTopo {
+
+/// The four system-wide vectors of a request.
+struct VlanVectors {
+  Mox::Ptr<BitVector> ingress;
+  Mox::Ptr<BitVector> egress;
+  Mox::Ptr<BitVector> tagged;
+  Mox::Ptr<BitVector> excluded;
+};
+
+class AppVlanBitVectors : public Mox::PtrInterface {
+ public:
+  explicit AppVlanBitVectors(AppId app) : app_(app) {}
+
+  MOX_CONSTANT(app, AppId);
+
+  void doStore(const XactConfig& request);
+  /// Adds the client's bits to `merged`, which must have all four vectors.
+  void doMergeInto(const VlanVectors& merged, Bridging::VlanId vlan) const;
+  bool isTagged(Bridging::VlanId vlan, SpId port) const;
+
+ private:
+  /// A vector that the request lacked is null.
+  Mox::Table<Bridging::VlanId, VlanVectors> vlans_;
+};
+
+}  // namespace Hardware::KelpTopo

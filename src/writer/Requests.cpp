@@ -1,0 +1,81 @@
+// The road of a VLAN's request through the writer: taken from its client, held back until every
+// client has replayed, merged with those of the others, and answered.
+#include "writer/TopoSchanSm.h"
+
+namespace Hardware::KelpTopo {
+
+void TopoSchanSm::handleClientXactConfig(XactConfigApp& client, VlanId vlan) {
+  MOX_TRACE(8,
+            "void Hardware::KelpTopo::TopoSchanSm::MoxXactConfigApp::handleXactConfig("
+            "Bridging::VlanId) VlanId: ",
+            vlan, " app ", client.app());
+  // Held, because the merge may complete at once, and the client then deletes its request.
+  const Mox::Ptr<XactConfig> request = client.xactConfig(vlan);
+  if (!request) return;
+
+  if (xactConfigDir()->xactConfigHas(vlan)) {
+    MOX_TRACE(5, "Marking transaction of app: ", client.app(), " dirty for vlan: ", vlan);
+    request->dirtyIs(true);
+    return;
+  }
+  appVlanBitVectorsIs(client.app())->doStore(*request);
+  if (!isReplayDone()) return;
+  mergeAndProgramBitVectors(vlan, request->verify());
+  request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
+}
+
+bool TopoSchanSm::isReplayDone() const {
+  for (U32 app = 0; app < static_cast<U32>(AppId::numAppIdValues); ++app) {
+    if (!appConfigReplayStatus()->replayDone(static_cast<AppId>(app))) return false;
+  }
+  return true;
+}
+
+void TopoSchanSm::handleReplayDone() {
+  MOX_TRACE(8, "handleReplayDone");
+  if (!isReplayDone()) return;
+
+  MOX_TRACE(8, "handleReplayDone restoring app bit vectors ");
+  for (const auto& client : xactConfigAppDir()->xactConfigAppIterator()) {
+    for (const auto& [vlan, request] : client.value->xactConfigIterator()) {
+      if (!xactConfigDir()->xactConfigHas(vlan)) mergeAndProgramBitVectors(vlan, request->verify());
+      request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
+    }
+  }
+  doWithdrawDeferredTags();
+}
+
+void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
+  MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
+  const VlanVectors merged{newPortVector(), newPortVector(), newPortVector(), newPortVector()};
+  for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
+  merged.ingress->doClearBitsFrom(*merged.excluded);
+  xactConfigDir()->xactConfigIs(vlan, merged.ingress, merged.egress, merged.tagged, nullptr,
+                                verify);
+}
+
+void TopoSchanSm::handleXactConfig(VlanId vlan) {
+  MOX_TRACE(8, "handleXactConfig VlanId: ", vlan);
+  const Mox::Ptr<XactConfig> merged = xactConfigDir()->xactConfig(vlan);
+  if (!merged || !merged->portBitVector()) return;
+  doWriteVlanTables(vlan, *merged->portBitVector(), *merged->portEgressBitVector(),
+                    *merged->portTagBitVector(), merged->verify());
+  merged->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
+}
+
+void TopoSchanSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone key) {
+  MOX_TRACE(8, "handleXactStatus VlanId: ", key);
+  if (!xactStatusDir()->xactStatusDel(key)) return;
+
+  // The merged request goes before any client hears, so that one which posts again is merged.
+  const VlanId vlan(key.value());
+  xactConfigDir()->xactConfigDel(vlan);
+  for (const auto& [app, client] : xactConfigAppDir()->xactConfigAppIterator()) {
+    if (!client->xactConfigHas(vlan)) continue;
+    XactStatusApp* const completions = xactStatusAppDir()->xactStatusApp(app);
+    MOX_ASSERT(completions);
+    completions->xactStatusIs(vlan);
+  }
+}
+
+}  // namespace Hardware::KelpTopo

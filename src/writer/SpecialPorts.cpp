@@ -1,0 +1,125 @@
+// Ports that are sent tagged whatever the clients ask. A port gets its tag bits as soon as it takes
+// such a role. When the role ends, each bit stays for as long as a client or another role wants it.
+#include "writer/TopoSchanSm.h"
+
+namespace Hardware::KelpTopo {
+
+void TopoSchanSm::doWriteVlanTagForMirrorDest(SpId spId, Kelp::FapId fapId,
+                                              Kelp::FapPortId fapPortId, bool add, bool verify) {
+  MOX_TRACE(8, "doWriteVlanTagForMirrorDest");
+  const Retag everyVlan{.fap = FapId(fapId.value()), .verify = verify};
+  if (!(add && verify)) vtPortBitVector(mirroringIndex)->doSetVal(spId, add);
+  BLINK_TRACE(4, "doWriteVlanTagForMirrorDest fapId:", fapId, " fapPortId:", fapPortId,
+              " addFlag:", add);
+
+  const bool written = doRetagPort(__func__, everyVlan, fapPortId, add);
+  if (add) return;
+  if (written) mirrorCmdRingEnqVersionIs(spId, cmdRingConfig()->enqueueVersion());
+  for (U16 vlan = VlanId::first; vlan <= VlanId::last; ++vlan) doRetryRefused(VlanId(vlan));
+}
+
+void TopoSchanSm::doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::FapPortId fapPortId,
+                                          U16 muxId, bool add, bool verify) {
+  MOX_TRACE(8, "doWriteVlanTagForVCable");
+  if (muxId == 0) {
+    BLINK_TRACE(1, "doWriteVlanTagForVCable error, wrong muxId:", muxId, " on vCable port:", spId);
+    return;
+  }
+  // Checked before it serves as a key: beyond the VLANs lie the keys of the recirculation ports.
+  const VlanId vlan(muxId);
+  const Retag muxVlan{.fap = FapId(fapId.value()), .first = vlan, .last = vlan, .verify = verify};
+  if (add && !verify) {
+    if (!vtPortBitVectorHas(muxId)) vtPortBitVectorIs(muxId, newPortVector());
+    vtPortBitVector(muxId)->doSet(spId);
+  } else if (!add && vtPortBitVectorHas(muxId)) {
+    vtPortBitVector(muxId)->doClear(spId);
+  }
+  BLINK_TRACE(4, "doWriteVlanTagForVCable fapId:", fapId, " fapPortId:", fapPortId,
+              " addFlag:", add, " muxId:", muxId);
+
+  const bool written = doRetagPort(__func__, muxVlan, fapPortId, add);
+  if (add) return;
+  if (written) vCableCmdRingEnqVersionIs(spId, cmdRingConfig()->enqueueVersion());
+  doRetryRefused(vlan);
+}
+
+/// Makes `change` add or withdraw one port, and tells whether a batch was enqueued.
+bool TopoSchanSm::doRetagPort(const char* operation, Retag change, Kelp::FapPortId fapPortId,
+                              bool add) {
+  const Mox::Ptr<BitVector> port = BitVector::BitVectorIs(constants()->frontPanelPortsPerFap());
+  port->doSet(fapPortId);
+  (add ? change.add : change.withdraw) = port;
+
+  const U32 vlans = doRetag(change);
+  if (vlans == 0) {
+    MOX_TRACE(4, operation, " no Hw update for fapPortId:", fapPortId, " in fapId:", change.fap);
+    BLINK_LOG(4, " no Hw update for  FapId:", change.fap, " FapPortId: ", fapPortId);
+    return false;
+  }
+  MOX_TRACE(4, operation, " setVlanTag for fapPortId:", fapPortId, " in fapId:", change.fap,
+            " for number of vlan: ", vlans);
+  BLINK_LOG(4, " setVlanTag for FapId:", change.fap, " FapPortId: ", fapPortId,
+            " number of Vlan:", vlans);
+  return true;
+}
+
+/// Enqueues the entries that change as one batch, if there are any, and returns their number.
+U32 TopoSchanSm::doRetag(const Retag& change) {
+  kelpTopoMiscStats()->numHwXactRequestedInc(1);
+  std::vector<Kelp::FapPortId> withdrawn;
+  if (change.withdraw) {
+    for (const Kelp::FapPortId port : change.withdraw->setBits()) {
+      isReplayDone() ? withdrawn.push_back(port)
+                     : deferredWithdrawals_->doSet(spIdOf(change.fap, port));
+    }
+  }
+
+  const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(U16{0});
+  const Mox::Ptr<BitVector> entry = BitVector::BitVectorIs(constants()->frontPanelPortsPerFap());
+  for (U16 number = change.first.value(); number <= change.last.value(); ++number) {
+    const VlanId vlan(number);
+    const std::span<const U8> stored = shadows_.epniTx->entryBytes(change.fap, number);
+    std::ranges::copy(stored, entry->bitData().begin());
+    if (change.add) entry->doOrEquals(*change.add);
+    for (const Kelp::FapPortId port : withdrawn) {
+      if (!isTagWanted(vlan, spIdOf(change.fap, port))) entry->doClear(port);
+    }
+    if (std::ranges::equal(stored, entry->bitData())) continue;
+    programVlanTagTables(*cmds, change.fap, vlan, entry->clone(), change.verify);
+  }
+  if (cmds->cmds() > 0) doEnqueue(cmds);
+  return cmds->cmds();
+}
+
+void TopoSchanSm::doWithdrawDeferredTags() {
+  for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
+    const FapId fap(number);
+    const Mox::Ptr<BitVector> ports = sliceOf(*deferredWithdrawals_, fap);
+    if (!ports->isEmpty()) doRetag({.fap = fap, .withdraw = ports});
+  }
+  deferredWithdrawals_->doClear();
+}
+
+/// No client asks again for a VLAN that was refused: as far as it knows, that request completed.
+void TopoSchanSm::doRetryRefused(VlanId vlan) {
+  if (refusedVlans_->data(vlan.value())) mergeAndProgramBitVectors(vlan, /*verify=*/false);
+}
+
+Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {
+  Mox::Ptr<BitVector> ports = vtPortBitVector(mirroringIndex)->clone();
+  if (const BitVector* const cables = vtPortBitVector(vlan.value())) ports->doOrEquals(*cables);
+  return ports;
+}
+
+bool TopoSchanSm::isTagWanted(VlanId vlan, SpId port) const {
+  for (const U16 key : {mirroringIndex, vlan.value(), recircPortIndex}) {
+    const BitVector* const role = vtPortBitVector(key);
+    if (role && role->data(port)) return true;
+  }
+  for (const auto& client : appVlanBitVectorsIterator()) {
+    if (client.value->isTagged(vlan, port)) return true;
+  }
+  return false;
+}
+
+}  // namespace Hardware::KelpTopo

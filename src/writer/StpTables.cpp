@@ -1,0 +1,57 @@
+// The two STP tables. A port's request is neither merged nor compared: it is always written.
+#include "writer/TopoSchanSm.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+/// An IHP STP entry has two bits for each topology.
+void setIngressState(BitVector& entry, U32 topo, PortIngressStpState state) {
+  const auto bits = static_cast<U32>(state);
+  entry.doSetVal(2 * topo, (bits & 1) != 0);
+  entry.doSetVal(2 * topo + 1, (bits & 2) != 0);
+}
+
+}  // namespace
+
+void TopoSchanSm::handleXactTopoStateConfig(U32 spId) {
+  MOX_TRACE(8, "handleXactTopoStateConfig spid: ", spId);
+  XactTopoStateConfig* const request = xactTopoStateConfigDir()->xactTopoStateConfig(spId);
+  if (!request) return;
+  doWriteStpTables(spId, request->topo(), FapId(request->fapId().value()), request->fapPortId(),
+                   request->forwarding());
+  request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
+}
+
+void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortId fapPortId,
+                                   bool forwarding) {
+  MOX_TRACE(8, "doWriteStpTables");
+  const Blinklog::BlockTimerMsg timer(__func__);
+  BLINK_TRACE(4, "doWriteStpTables: spid ", spId);
+
+  // Where there are two ingress shadows, Arad's has fewer ports than a FAP may have.
+  const auto hasPort = [&](FrescoHwTableBase* shadow) { return fapPortId < shadow->numEntries(); };
+  const auto source = std::ranges::find_if(shadows_.ihpStp, hasPort);
+  MOX_ASSERT(source != shadows_.ihpStp.end(), "portId < numEntries()");
+  const Mox::Ptr<BitVector> ingress = (*source)->entryData(fap, fapPortId);
+  setIngressState(*ingress, topo,
+                  forwarding ? PortIngressStpState::ingressStateForward
+                             : PortIngressStpState::ingressStateBlock);
+  const Mox::Ptr<BitVector> egress = shadows_.epniStp->entryData(fap);
+  egress->doSetVal(fapPortId, !forwarding);
+
+  const SchanAccel::Fapmask mask(fap);
+  const auto ingressCmd =
+      ihpStpIngressTableWriteCmdFactory(mask, kelpStatus(), fapPortId, topo, ingress);
+  const auto egressCmd = epniStpTxTableWriteCmdFactory(mask, kelpStatus(), fapPortId, topo, egress);
+  for (FrescoHwTableBase* const shadow : shadows_.ihpStp) {
+    if (hasPort(shadow)) shadow->processWriteCmd(ingressCmd);
+  }
+  shadows_.epniStp->processWriteCmd(egressCmd);
+
+  const Mox::Ptr<TopoStpSchanCmds> cmds = topoStpSchanCmdsFactory(spId);
+  cmds->cmdEnq(ingressCmd);
+  cmds->cmdEnq(egressCmd);
+  doEnqueue(cmds);
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,199 @@
+// The hardware writer: the one way by which a table entry reaches the chips.
+//
+// It merges the clients' requests for a VLAN (see Xact.h), compares the result with the shadows,
+// and puts the entries that differ on the command ring as one batch. Nothing is merged until every
+// client has replayed its state, so a restart disturbs no entry that is already right. It also
+// writes the STP tables, and keeps mirror, virtual-cable and recirculation ports tagged.
+//
+// A completion runs the clients' handlers, which may enter the writer again. The shadows survive
+// it; its destruction writes nothing, and what is still on the ring is made good by the download
+// with which the next writer starts.
+#pragma once
+
+#include "hwtables/HwVlans.h"
+#include "schanaccel/CmdRingSm.h"
+#include "schanaccel/LightDownloadSm.h"
+#include "types/PortMapVersion.h"
+#include "types/Stats.h"
+#include "types/XactTopoState.h"
+#include "writer/AppVlanBitVectors.h"
+#include "writer/ShadowBlock.h"
+
+namespace Hardware::KelpTopo {
+
+class TopoSchanHwCompletionSm;
+
+/// A recirculation port, and the place at which it is tagged.
+class RecircPortInfo : public Mox::Entity {
+ public:
+  RecircPortInfo(Kelp::RecircPort recircPort, Kelp::PortMap portMap)
+      : recircPort_(recircPort), portMap_(portMap) {}
+
+  MOX_CONSTANT(recircPort, Kelp::RecircPort);
+  MOX_CONSTANT(portMap, Kelp::PortMap);
+  MOX_ARGUMENTS(portMap());
+};
+
+class TopoSchanSm : public Mox::PtrInterface {
+  using VlanId = Bridging::VlanId;
+  using FapId = SchanAccel::FapId;
+
+  class MoxXactConfigDir;
+  class MoxXactConfigAppDir;
+  class MoxXactConfigApp;
+  class MoxXactTopoStateConfigDir;
+  class MoxCoprocessorStatus;
+  class MoxAppConfigReplayStatus;
+  using MoxXactStatusDir = XactStatusReactor<XactStatusDir, TopoSchanSm>;
+  using MoxKelpStatus = PortMapReactor<TopoSchanSm>;
+  friend MoxXactStatusDir;
+  friend MoxKelpStatus;
+
+ public:
+  struct Inputs {
+    Mox::Name name;
+    Mox::Ptr<const Constants> constants;
+    Mox::Ptr<XactConfigDir> xactConfigDir;
+    Mox::Ptr<XactStatusDir> xactStatusDir;
+    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
+    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+    Mox::Ptr<XactTopoStateConfigDir> xactTopoStateConfigDir;
+    Mox::Ptr<XactTopoStateStatusDir> xactTopoStateStatusDir;
+    Mox::Ptr<const Kelp::Status> kelpStatus;
+    Mox::Ptr<const SchanAccel::CoprocessorStatus> coprocessorStatus;
+    Mox::Ptr<KelpTopoMiscStats> kelpTopoMiscStats;
+    /// Must be ready.
+    Mox::Ptr<FrescoLib::FrescoMemory> frescoMemory;
+    /// Where the writer's block begins in that region.
+    U32 hwShadowFrescoBase = 0;
+    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+
+    bool operator==(const Inputs&) const = default;
+  };
+
+  static constexpr U32 cmdRingSize = 1'433'600;
+
+  explicit TopoSchanSm(Inputs inputs);
+
+  /// Tags a port in every VLAN, or withdraws that where nothing else wants the port tagged. With
+  /// `verify`, an entry that would change stops the process.
+  void doWriteVlanTagForMirrorDest(SpId spId, Kelp::FapId fapId, Kelp::FapPortId fapPortId,
+                                   bool add, bool verify);
+  /// The same in the VLAN `muxId` alone. 0 is ignored, and more than 4094 is a range error.
+  void doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::FapPortId fapPortId, U16 muxId,
+                               bool add, bool verify);
+  /// The VLANs that have an ingress or egress member in the shadows; tag bits don't count.
+  Mox::Ptr<HwVlans> getProgrammedVlans() const;
+
+  MOX_INPUTS();
+  MOX_INPUT(name);
+  MOX_INPUT(constants);
+  MOX_INPUT(xactStatusAppDir);
+  MOX_INPUT(xactTopoStateStatusDir);
+  MOX_INPUT(kelpTopoMiscStats);
+  MOX_INPUT(frescoMemory);
+  MOX_INPUT(hwShadowFrescoBase);
+  MOX_REACTOR(xactConfigDir, MoxXactConfigDir, XactConfigDir);
+  MOX_REACTOR(xactStatusDir, MoxXactStatusDir, XactStatusDir);
+  MOX_REACTOR(xactConfigAppDir, MoxXactConfigAppDir, XactConfigAppDir);
+  MOX_REACTOR(xactTopoStateConfigDir, MoxXactTopoStateConfigDir, XactTopoStateConfigDir);
+  MOX_REACTOR(kelpStatus, MoxKelpStatus, const Kelp::Status);
+  MOX_REACTOR(coprocessorStatus, MoxCoprocessorStatus, const SchanAccel::CoprocessorStatus);
+  MOX_REACTOR(appConfigReplayStatus, MoxAppConfigReplayStatus, AppConfigReplayStatus);
+  MOX_REACTORS(xactConfigApp, AppId, MoxXactConfigApp, XactConfigApp);
+
+  MOX_OWNED(attachedCoprocessor, SchanAccel::CoprocessorStatus);
+  MOX_OWNED(cmdRingConfig, SchanAccel::CmdRingConfig);
+  MOX_OWNED(cmdRingStatus, SchanAccel::CmdRingStatus);
+  MOX_OWNED(cmdRing, SchanAccel::SchanAccelCmdRing);
+  MOX_OWNED(cmdRingSm, SchanAccel::CmdRingSm);
+  MOX_OWNED(downloadSm, SchanAccel::LightDownloadSm);
+  /// See `findShadow`.
+  MOX_OWNED(hwShadow, SchanAccel::HwShadow);
+  MOX_OBJECTS(appVlanBitVectors, AppVlanBitVectors, AppId, AppVlanBitVectors);
+  MOX_OBJECTS(recircPortInfo, RecircPortInfo, Kelp::RecircPort, RecircPortInfo);
+  MOX_OWNED(topoSchanHwCompletionSm, TopoSchanHwCompletionSm);
+
+  /// The ports that are tagged whatever the clients ask: under a mux VLAN its virtual-cable ports,
+  /// and under these keys the others.
+  MOX_VALUES(vtPortBitVector, VtPortBitVector, U16, Mox::Ptr<BitVector>);
+  static constexpr U16 mirroringIndex = 0;
+  static constexpr U16 recircPortIndex = 4096;
+  /// Recirculation ports that have gone, and whose tag bits haven't yet.
+  static constexpr U16 recircPortRemovalIndex = 4097;
+
+  /// The ring version of each withdrawal that is on its way to the chips.
+  MOX_VALUES(mirrorCmdRingEnqVersion, MirrorCmdRingEnqVersion, SpId, U64);
+  MOX_VALUES(vCableCmdRingEnqVersion, VCableCmdRingEnqVersion, SpId, U64);
+  MOX_ORDERED_VALUES(dirtyRecircFap, DirtyRecircFap, FapId, bool);
+  MOX_FIELD(portMapVersionNumberHandled, U32);
+  MOX_FIELD(validFapmask, SchanAccel::Fapmask);
+
+ private:
+  MOX_TRACE_FACILITY("TopoSchan");
+
+  /// What is to become of one FAP's tag bits in a range of VLANs. The vectors are its slices.
+  struct Retag {
+    FapId fap;
+    Mox::Ptr<const BitVector> add = nullptr;
+    Mox::Ptr<const BitVector> withdraw = nullptr;
+    VlanId first{VlanId::first};
+    VlanId last{VlanId::last};
+    bool verify = false;
+  };
+
+  // TopoSchanSm.cpp
+  void handleInitialized();
+  void doBuildCmdRing();
+  void handleCoprocessor(const Mox::String8& coprocessorName) const;
+  void handleCoprocessor() const;
+  void doEnqueue(SchanAccel::SchanCmds::Ptr batch);
+  Mox::Ptr<BitVector> newPortVector() const;
+  Mox::Ptr<BitVector> sliceOf(const BitVector& ports, FapId fap) const;
+  SpId spIdOf(FapId fap, Kelp::FapPortId fapPortId) const;
+
+  // Requests.cpp
+  void handleClientXactConfig(XactConfigApp& client, VlanId vlan);
+  bool isReplayDone() const;
+  void handleReplayDone();
+  void mergeAndProgramBitVectors(VlanId vlan, bool verify);
+  void handleXactConfig(VlanId vlan);
+  void handleXactStatus(Bridging::VlanIdOrAnyOrNone key);
+
+  // VlanTables.cpp
+  void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
+                         const BitVector& portmapTag, bool verify);
+  bool hasConflict(VlanId vlan, const BitVector& portmap, const BitVector& portmapTag) const;
+  void programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
+                         const Mox::Ptr<BitVector>& portmap,
+                         const Mox::Ptr<BitVector>& portmapEgress, bool verify);
+  void programVlanTagTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
+                            const Mox::Ptr<BitVector>& portmapTag, bool verify);
+
+  // StpTables.cpp
+  void handleXactTopoStateConfig(U32 spId);
+  void doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortId fapPortId, bool forwarding);
+
+  // SpecialPorts.cpp
+  Mox::Ptr<BitVector> mirrorAndVCablePorts(VlanId vlan) const;
+  bool isTagWanted(VlanId vlan, SpId port) const;
+  U32 doRetag(const Retag& change);
+  bool doRetagPort(const char* operation, Retag change, Kelp::FapPortId fapPortId, bool add);
+  void doWithdrawDeferredTags();
+  void doRetryRefused(VlanId vlan);
+
+  // RecircPorts.cpp
+  void handlePortMapVersion();
+  void doFollowRecircPort(Kelp::RecircPort port, Kelp::SystemPhyPortId sysPort);
+  void doRemoveRecircPort(Kelp::RecircPort port);
+  void doProcessRecircPortInfo(Kelp::RecircPort recircPort, bool add);
+  void doWriteVlanTagForRecircPort(FapId fap);
+
+  ShadowBlock shadows_;
+  /// The VLANs whose last request was refused. None of them has a merged request in flight.
+  const Mox::Ptr<BitVector> refusedVlans_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
+  /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
+  const Mox::Ptr<BitVector> deferredWithdrawals_ = newPortVector();
+};
+
+}  // namespace Hardware::KelpTopo

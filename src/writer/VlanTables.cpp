@@ -1,0 +1,134 @@
+// The three VLAN tables. A merged request is compared with the shadows in place, FAP by FAP, and
+// only an entry that differs costs a slice and a command.
+#include "writer/TopoSchanSm.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+void append(TopoSchanCmds& cmds, const Mox::Ptr<SchanAccel::SchanCmd>& cmd,
+            FrescoHwTableBase& shadow) {
+  cmds.cmdEnq(cmd);
+  shadow.processWriteCmd(cmd);
+}
+
+bool isEmpty(std::span<const U8> entry) {
+  return std::ranges::all_of(entry, [](U8 byte) { return byte == 0; });
+}
+
+}  // namespace
+
+void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
+                                    const BitVector& portmapEgress, const BitVector& portmapTag,
+                                    bool verify) {
+  MOX_TRACE(8, "doWriteVlanTables");
+  const Blinklog::BlockTimerMsg timer(__func__);
+  MOX_TRACE(4, "doWriteVlanTables: Vlan ", vlan, ", verify ", verify);
+  BLINK_LOG(4, "doWriteVlanTables: Vlan ", vlan);
+  kelpTopoMiscStats()->numHwXactRequestedInc(1);
+
+  const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(vlan.value());
+  const bool refused = hasConflict(vlan, portmap, portmapTag);
+  refusedVlans_->doSetVal(vlan.value(), refused);
+  if (!refused) {
+    const Mox::Ptr<BitVector> tags = mirrorAndVCablePorts(vlan);
+    tags->doOrEquals(*vtPortBitVector(recircPortIndex));
+    tags->doOrEquals(portmapTag);
+    for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
+      const FapId fap(number);
+      if (!shadows_.ihpVlan->holdsSliceOf(portmap, fap, vlan.value()) ||
+          !shadows_.egqVsi->holdsSliceOf(portmapEgress, fap, vlan.value())) {
+        programVlanTables(*cmds, fap, vlan, sliceOf(portmap, fap), sliceOf(portmapEgress, fap),
+                          verify);
+      }
+      if (!shadows_.epniTx->holdsSliceOf(*tags, fap, vlan.value())) {
+        programVlanTagTables(*cmds, fap, vlan, sliceOf(*tags, fap), verify);
+      }
+    }
+  }
+
+  if (cmds->cmds() > 0) {
+    doEnqueue(cmds);
+    return;
+  }
+  BLINK_TRACE(4, "doWriteVlanTables: No Schan Cmds. Transaction over.");
+  MOX_ASSERT(!xactStatusDir()->xactStatusHas(vlan), "!xactStatusDir()->xactStatus( vlan )");
+  xactStatusDir()->xactStatusIs(vlan);
+}
+
+/// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
+bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
+                              const BitVector& portmapTag) const {
+  const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
+  conflicts->doAndEquals(portmap);
+  conflicts->doAndEquals(portmapTag);
+  if (conflicts->isEmpty()) return false;
+
+  const U32 port = *conflicts->setBits();
+  const BitVector* const cables = vtPortBitVector(vlan.value());
+  BLINK_LOG(4, "doWriteVlanTables: Vlan ", vlan,
+            "at fap: ", port / constants()->frontPanelPortsPerFap(),
+            " ignored by mirrorTag: ", vtPortBitVector(mirroringIndex)->data(port),
+            " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
+            " portmap: ", portmap.data(port));
+  return true;
+}
+
+/// For a FAP on which either membership entry differs from its shadow. Both are written.
+void TopoSchanSm::programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
+                                    const Mox::Ptr<BitVector>& portmap,
+                                    const Mox::Ptr<BitVector>& portmapEgress, bool verify) {
+  if (verify) {
+    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan, " does NOT match hw shadow portmap = ", *portmap,
+              " portmapEgress = ", *portmapEgress,
+              " ihpPortmapShadow = ", *shadows_.ihpVlan->entryData(fap, vlan.value()),
+              " egqPortmapShadow = ", *shadows_.egqVsi->entryData(fap, vlan.value()));
+    MOX_FAIL(R"(false && "Vlan portmap does NOT match HwShadow")");
+  }
+  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmap = ", *portmap,
+            ", with portmapEgress = ", *portmapEgress);
+  BLINK_LOG(7, "Programming Vlan ", vlan, ", FapId ", fap,
+            ", with portmap = , with portmapEgress = ");
+
+  const SchanAccel::Fapmask mask(fap);
+  append(cmds, ihpVlanMembershipWriteCmdFactory(mask, kelpStatus(), vlan.value(), portmap),
+         *shadows_.ihpVlan);
+  append(cmds, egqVsiMembershipWriteCmdFactory(mask, kelpStatus(), vlan.value(), portmapEgress),
+         *shadows_.egqVsi);
+  kelpTopoMiscStats()->numSchanCmdsInc(2);
+}
+
+/// For a FAP on which the tag entry differs from its shadow.
+void TopoSchanSm::programVlanTagTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
+                                       const Mox::Ptr<BitVector>& portmapTag, bool verify) {
+  if (verify) {
+    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan,
+              " does NOT match hw shadow portmapTag = ", *portmapTag,
+              " portmapTagShadow = ", *shadows_.epniTx->entryData(fap, vlan.value()));
+    MOX_FAIL(R"(false && "Vlan portmapTag does NOT match HwShadow")");
+  }
+  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ", *portmapTag);
+  BLINK_LOG(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ");
+
+  const SchanAccel::Fapmask mask(fap);
+  append(cmds, epniTxTableWriteCmdFactory(mask, kelpStatus(), vlan.value(), portmapTag),
+         *shadows_.epniTx);
+  kelpTopoMiscStats()->numSchanCmdsInc(1);
+}
+
+Mox::Ptr<HwVlans> TopoSchanSm::getProgrammedVlans() const {
+  MOX_TRACE(8, "getProgrammedVlans");
+  Mox::Ptr<HwVlans> programmed = hwVlansFactory("");
+  for (U16 vlan = VlanId::first; vlan <= VlanId::last; ++vlan) {
+    for (U16 fap = 0; fap < kelpStatus()->maxFapsInSystem(); ++fap) {
+      if (isEmpty(shadows_.ihpVlan->entryBytes(FapId(fap), vlan)) &&
+          isEmpty(shadows_.egqVsi->entryBytes(FapId(fap), vlan))) {
+        continue;
+      }
+      programmed->vlanIs(VlanId(vlan), true);
+      break;
+    }
+  }
+  return programmed;
+}
+
+}  // namespace Hardware::KelpTopo
