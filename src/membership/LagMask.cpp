@@ -29,6 +29,7 @@ void AgentSm::doUpdateLagPortBitVectorForIntf(IntfId portIntfId, IntfId lagOrPor
     vlanBitVector = &vlansOf(lagOrPortIntfId);
   } else {
     MOX_TRACE(5, " lagOrPortIntfId is NULL ");
+    MOX_ASSERT(vlanBitVector);
   }
 
   MOX_TRACE(5, "Iterating over vlanBitVector");
