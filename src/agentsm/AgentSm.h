@@ -44,12 +44,14 @@ class FlushSm;
 class LagBacklogDir;
 class LagCodef;
 class LagConfigDir;
+class LagMapIdShadow;
 class LagStatusCodef;
 class LagVlanDir;
 class PortVlanDir;
 class TopoBacklogDir;
 class TopoCodef;
 class TopoSchanSm;
+class TopoShadow;
 class TopoToVlanMap;
 class VlanCodef;
 class VlanConfigSm;
@@ -316,9 +318,8 @@ class AgentSm : public Mox::PtrInterface {
   void handleXactTopoStateStatus(U32 spId);
 
   // The persistent records.
-  MOX_FIELD(preShadowFrescoOffset, U32);
-  MOX_FIELD(postShadowFrescoOffset, U32);
-  MOX_FIELD(lagMapIdShadowFrescoOffset, U32);
+  MOX_OWNED(topoShadow, TopoShadow);
+  MOX_OWNED(lagMapIdShadow, LagMapIdShadow);
   /// Stops the process if this machine's blocks of the region are damaged or were written for other
   /// sizes. It writes nothing, and runs before the writer, whose own block lies behind them.
   static void checkShadows(const FrescoLib::FrescoMemory& memory, U32 base,

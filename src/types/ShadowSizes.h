@@ -9,6 +9,10 @@ namespace Hardware::KelpTopo {
 
 class ShadowSizes {
  public:
+  static constexpr U32 headerBytes = 8;
+  static constexpr U32 trailerBytes = 8;
+  static constexpr U32 lagEntryBytes = 4;
+
   explicit ShadowSizes(const Constants& constants)
       : ports_(constants.frontPanelPortsPerSystem()), lags_(constants.lagPortsPerSystem()) {}
 
@@ -23,10 +27,6 @@ class ShadowSizes {
   bool operator==(const ShadowSizes&) const = default;
 
  private:
-  static constexpr U32 headerBytes = 8;
-  static constexpr U32 trailerBytes = 8;
-  static constexpr U32 lagEntryBytes = 4;
-
   U32 ports_;
   U32 lags_;
 };

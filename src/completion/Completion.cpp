@@ -1,0 +1,44 @@
+// What the main client does when the writer has finished one of its requests.
+#include "agentsm/AgentSm.h"
+#include "backlog/VlanCodef.h"
+
+namespace Hardware::KelpTopo {
+
+void AgentSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
+  MOX_TRACE(8, "handleXactStatus", " VlanId: ", vlanId);
+  if (xactStatusApp()->xactStatusHas(vlanId)) doOnHwProgrammingDone(vlanId);
+}
+
+void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
+  MOX_TRACE(8, "doOnHwProgrammingDone");
+  if (key == Bridging::VlanIdOrAnyOrNone::none()) {
+    // The mirror destinations or virtual cables have changed under the requests in flight.
+    xactStatusApp()->xactStatusDel(key);
+    for (const VlanId vlan : xactConfigApp()->xactConfigKeys()) {
+      vlanBacklogDir()->vlanBacklogIs(vlan, true);
+    }
+    doScheduleVlanBacklogProcessing();
+    return;
+  }
+
+  const VlanId vlan(key.value());
+  const XactConfig* const xactConfig = xactConfigApp()->xactConfig(vlan);
+  MOX_ASSERT(xactConfig);
+  doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
+  // After a dirty request the chips are still behind: the port states wait for the next one.
+  if (!xactConfig->dirty()) doUpdateTopoPortStatus(vlan);
+  vlanCodef()->doRetire(vlan);
+}
+
+void AgentSm::handleXactTopoStateStatus(U32 spId) {
+  MOX_TRACE(8, "handleXactTopoStateStatus", " spid: ", spId);
+  if (xactTopoStateStatusDir()->xactTopoStateStatusDel(spId)) {
+    xactTopoStateConfigDir()->xactTopoStateConfigDel(spId);
+  }
+  // A port whose state changed meanwhile has been waiting in the backlog for this.
+  if (dirtyLagMember(kelpStatusCacheDir()->intfIdBySpId(static_cast<SpId>(spId)))) {
+    doScheduleLagStatusBacklogProcessing();
+  }
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,95 @@
+// Keeps the persistent records in step with the main client, and flushes who has left a VLAN.
+#include "agentsm/AgentSm.h"
+#include "completion/LagMapIdShadow.h"
+#include "completion/TopoShadow.h"
+
+namespace Hardware::KelpTopo {
+
+namespace {
+
+constexpr U32 bitsPerWord = 32;
+
+ShadowLayout layoutOf(const AgentSm& agentSm) {
+  return {agentSm.topoShadowFrescoBase(), ShadowSizes(*agentSm.constants())};
+}
+
+/// Puts the members that forward into the record, from `firstWord` on. A missing vector is empty.
+void recordForwarding(BitVector& record, U32 firstWord, const BitVector* members,
+                      const BitVector* forwarding) {
+  if (!members || !forwarding) return;
+  for (U32 i = 0; i < members->size() / bitsPerWord; ++i) {
+    record.u32Is(firstWord + i, members->u32(i) & forwarding->u32(i));
+  }
+}
+
+}  // namespace
+
+void AgentSm::checkShadows(const FrescoLib::FrescoMemory& memory, U32 base,
+                           const ShadowSizes& sizes) {
+  ShadowLayout{base, sizes}.check(memory);
+}
+
+void AgentSm::doInitKelpTopoShadow() {
+  const ShadowLayout layout = layoutOf(*this);
+  layout.stampTopoShadow(*frescoMemory());
+  topoShadowIs(frescoMemory(), layout);
+}
+
+void AgentSm::doInitLagMapIdShadow() {
+  const ShadowLayout layout = layoutOf(*this);
+  layout.stampLagMapIdShadow(*frescoMemory());
+  lagMapIdShadowIs(frescoMemory(), layout);
+}
+
+void AgentSm::doPopulateTopoPortPreShadow(VlanId vlan, bool verify) {
+  MOX_TRACE(8, "doPopulateTopoPortPreShadow", " vlan = ", vlan);
+  if (verify) return;
+
+  const Mox::Ptr<BitVector> record = topoShadow()->newRecord();
+  recordForwarding(*record, 0, vlanPortBitVector(vlan), topoPortBitVector(vlan));
+  recordForwarding(*record, constants()->frontPanelPortsPerSystem() / bitsPerWord,
+                   vlanLagPortBitVector(vlan), topoLagPortBitVector(vlan));
+  for (U32 i = 0; i < record->size() / bitsPerWord; ++i) {
+    if (const U32 word = record->u32(i)) {
+      BLINK_TRACE(4, "Vlan ", vlan, ", PreShadowPortBV[ ", i, " ] = 0x", Mox::hex(word));
+    }
+  }
+  topoShadow()->preRecordIs(vlan, *record);
+}
+
+void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
+  MOX_TRACE(8, "doPopulateTopoPortPostShadow", " vlan ", vlan, ", verify ", verify);
+  MOX_TRACE(4, "doPopulateTopoPortPostShadow", " vlan ", vlan, ", verify ", verify);
+  if (verify) return;
+
+  const Mox::Ptr<BitVector> departed = topoShadow()->departed(vlan);
+  const U32 ports = constants()->frontPanelPortsPerSystem();
+  const U32 wordsPerFap = constants()->frontPanelPortsPerFap() / bitsPerWord;
+  for (U32 i = 0; i < ports / bitsPerWord; ++i) {
+    if (const U32 word = departed->u32(i)) {
+      MOX_TRACE(4, "portsRemovedFromVlan vlan ", vlan, ", fapId ", i / wordsPerFap, " = 0x",
+                Mox::hex(word));
+    }
+  }
+  for (const U32 bit : departed->setBits()) {
+    const bool isLag = bit >= ports;
+    const IntfId intf = isLag ? lagMappedIdToIntfId(LagMapId(bit - ports))
+                              : kelpStatusCacheDir()->intfIdBySpId(static_cast<SpId>(bit));
+    if (isLag) MOX_TRACE(4, "portsRemovedFromVlan vlan ", vlan, ", lagIntfId ", intf);
+    // A port that has left the port map, or a LAG that has lost its id, can't be named any more.
+    if (intf) doRequestFlush(vlan, intf, KelpTopoFlushTypes::flushTypeHwUpdate);
+  }
+  topoShadow()->doCommit(vlan);
+}
+
+void AgentSm::doPopulateLagMapIdShadow(LagMapId id, IntfId intfId) {
+  MOX_TRACE(8, "doPopulateLagMapIdShadow", " id ", id, " intfId ", intfId);
+  lagMapIdShadow()->entryIs(id, intfId);
+}
+
+void AgentSm::doClearLagMapIdShadow(LagMapId id) {
+  MOX_TRACE(8, "doClearLagMapIdShadow", " id ", id);
+  lagMapIdShadow()->entryDel(id);
+}
+
+}  // namespace Hardware::KelpTopo
