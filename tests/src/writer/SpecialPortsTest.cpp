@@ -1,0 +1,166 @@
+#include "src/writer/Writer.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr SpId port = 5;
+
+/// One of the three reasons for which `port` is tagged in VLAN 10 whatever the clients ask.
+struct EveryRole : Writer, testing::WithParamInterface<std::string> {
+  void role(const std::string& name, bool add) {
+    if (name == "mirror") mirror(port, add);
+    if (name == "vCable") vCable(port, 10, add);
+    if (name == "recirc") recircPorts(add ? Ports{port} : Ports{});
+  }
+  void role(bool add) { role(GetParam(), add); }
+};
+INSTANTIATE_TEST_SUITE_P(Writer, EveryRole, testing::Values("mirror", "vCable", "recirc"));
+
+TEST_P(EveryRole, TagsItsPortUntilItIsWithdrawn) {
+  role(true);
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
+  post(10, {.members = {1, port}, .tagged = {1}});
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(1, port));
+  EXPECT_EQ(chips().entries(0, Table::epniTx).size(), GetParam() == "vCable" ? 1U : 4094U);
+
+  role(false);
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(1));
+  EXPECT_EQ(chips().entries(0, Table::epniTx).size(), 1U);
+  EXPECT_THAT(chips().entries(1, Table::epniTx), IsEmpty());
+}
+
+TEST_P(EveryRole, LeavesTheTagThatAClientWants) {
+  post(10, {.members = {port}, .tagged = {port}}, subIntfApp);
+  role(true);
+  role(false);
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
+  EXPECT_THAT(onChip(Table::epniTx, 11), IsEmpty());
+}
+
+TEST_P(EveryRole, LeavesTheTagThatAnotherRoleWants) {
+  for (const std::string other : {"mirror", "vCable", "recirc"}) {
+    if (other == GetParam()) continue;
+    role(true);
+    role(other, true);
+    role(false);
+    EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port)) << other;
+    role(other, false);
+    EXPECT_THAT(onChip(Table::epniTx, 10), IsEmpty()) << other;
+  }
+}
+
+TEST_P(EveryRole, WithdrawnDuringTheReplayLeavesATrunkThatIsYetToBeReplayed) {
+  post(10, {.members = {port}, .tagged = {port}});
+  role(true);
+  start();
+  role(true);
+  role(false);
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
+
+  post(10, {.members = {port}, .tagged = {port}});
+  replayDone();
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
+  EXPECT_THAT(onChip(Table::epniTx, 11), IsEmpty());
+}
+
+TEST_F(Writer, ARefusedVlanIsProgrammedAsLastRequestedWhenItsLastConflictEnds) {
+  mirror(port, true);
+  vCable(6, 10, true);
+  post(10, {.members = {port, 130}, .tagged = {port}});
+  post(10, {.members = {port, 6, 131}, .tagged = {port, 6}});
+  post(20, {.members = {port}, .tagged = {port}});
+  EXPECT_THAT(completed(), ElementsAre(10, 10, 20));
+  EXPECT_THAT(onChip(Table::ihpVlan, 10, 1), IsEmpty());
+
+  mirror(port, false);
+  EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(port));
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), IsEmpty());
+
+  vCable(6, 10, false);
+  EXPECT_THAT(onChip(Table::ihpVlan, 10, 1), ElementsAre(3));
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port, 6));
+}
+
+TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
+  mirror(port, true);
+  post(10, {.members = {port}, .tagged = {port}});
+  board.holdRing();
+  mirror(port, false);
+  post(10, {.members = {1, port}, .tagged = {port}});
+  mirror(port, true);
+  mirror(port, false);
+  board.releaseRing();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
+}
+
+TEST_F(Writer, TheMainClientHearsOnceOfWithdrawalsThatCompleteTogether) {
+  mirror(port, true);
+  vCable(6, 10, true);
+  settle();
+  board.holdRing();
+  mirror(port, false);
+  vCable(6, 10, false);
+  settle();
+  EXPECT_THAT(completed(), IsEmpty());
+  board.releaseRing();
+  settle();
+  EXPECT_THAT(completed(), ElementsAre(0));
+}
+
+TEST_F(Writer, AVirtualCableOfAnEarlierRunCanBeWithdrawn) {
+  vCable(port, 10, true);
+  start();
+  replayDone();
+  vCable(port, 10, false);
+  EXPECT_THAT(onChip(Table::epniTx, 10), IsEmpty());
+}
+
+TEST_F(Writer, AMuxIdThatIsNoVlanChangesNothing) {
+  vCable(port, 0, true);
+  EXPECT_THROW(vCable(port, TopoSchanSm::recircPortIndex, true), Mox::RangeException);
+  post(10, {});
+  EXPECT_EQ(vlanTableWrites(), 0U);
+}
+
+TEST_F(Writer, RecirculationPortsMaySwapShareAndLeavePlaces) {
+  const std::pair<Ports, Ports> versions[] = {{{1, 2}, {1, 2}}, {{2, 1}, {1, 2}}, {{3, 3}, {3}},
+                                              {{3}, {3}},       {{4, 3}, {3, 4}}, {{3}, {3}}};
+  for (const auto& [places, tagged] : versions) {
+    recircPorts(places);
+    EXPECT_EQ(onChip(Table::epniTx, 4094), tagged);
+  }
+}
+
+TEST_F(Writer, ARecirculationPortThatIsTaggedAlreadyEnqueuesNothing) {
+  mirror(port, true);
+  const U64 version = writer->cmdRingConfig()->enqueueVersion();
+  recircPorts({port});
+  EXPECT_EQ(writer->cmdRingConfig()->enqueueVersion(), version);
+}
+
+TEST_F(Writer, AVersionWaitsForThePortMapToBeValid) {
+  box->portMapValidIs(false);
+  recircPorts({port});
+  EXPECT_EQ(vlanTableWrites(), 0U);
+  box->portMapValidIs(true);
+  EXPECT_THAT(onChip(Table::epniTx, 1), ElementsAre(port));
+}
+
+TEST_F(AradWriter, ARecirculationPortBeyondItsFapTagsNoPortOfTheNext) {
+  recircPorts({40});
+  post(10, {});
+  EXPECT_EQ(vlanTableWrites(), 0U);
+}
+
+TEST_F(MixedWriter, RecirculationPortsOfPetrasAndEmptySlotsAreIgnored) {
+  recircPorts({port}, SimTest::petraFap);
+  recircPorts({port}, SimTest::emptySlot);
+  post(10, {});
+  EXPECT_EQ(writer->kelpTopoMiscStats()->numSchanCmds(), 0U);
+}
+
+}  // namespace
+}  // namespace Hardware::KelpTopo
