@@ -1,0 +1,86 @@
+#include "agent/KelpTopoInitSm.h"
+
+#include "agent/KelpTopoAgent.h"
+#include "mox/Log.h"
+
+namespace Hardware::KelpTopo {
+namespace {
+
+Mox::LogHandle initFailedEvent({
+    .name = "KELPTOPO_INIT_FAILED",
+    .severity = Mox::Severity::error,
+    .format = "KelpTopo agent initialization failed due to (%s) for the past (%s) seconds.",
+    .explanation = "KelpTopo initialization failed.",
+    .action = Mox::NoActionRequired,
+});
+
+Mox::LogHandle initRecoveredEvent({
+    .name = "KELPTOPO_INIT_RECOVERED",
+    .severity = Mox::Severity::informational,
+    .format = "Initialization of KelpTopo Agent succeeded.",
+    .explanation = "KelpTopo agent has initialized successfully and is running normally.",
+    .action = Mox::NoActionRequired,
+});
+
+}  // namespace
+
+class KelpTopoInitSm::MoxFrescoMemory final
+    : public Mox::Reactor<const FrescoLib::FrescoMemory, KelpTopoInitSm> {
+  using Reactor::Reactor;
+  void onLocalMemoryReady() override { owner().doInitKelpTopoAgent(); }
+  void handleRebind() override { onLocalMemoryReady(); }
+};
+
+class KelpTopoInitSm::MoxKelpStatus final
+    : public Mox::Reactor<const Kelp::Status, KelpTopoInitSm> {
+  using Reactor::Reactor;
+  void onPortMapValid() override { owner().doInitKelpTopoAgent(); }
+  void handleRebind() override { onPortMapValid(); }
+};
+
+class KelpTopoInitSm::MoxClock final : public Mox::Reactor<const Mox::Clock, KelpTopoInitSm> {
+  using Reactor::Reactor;
+  void onTime() override { owner().handleClock(); }
+};
+
+KelpTopoInitSm::KelpTopoInitSm(KelpTopoAgent* agent, const FrescoLib::FrescoMemory* frescoMemory,
+                               const Kelp::Status* kelpStatus)
+    : agent_(agent) {
+  frescoMemoryIs(frescoMemory);
+  kelpStatusIs(kelpStatus);
+  clockIs(Mox::activityManager().clock());
+  handleInitialized();
+}
+
+void KelpTopoInitSm::handleInitialized() {
+  MOX_TRACE(8, "handleInitialized");
+  clockReactor()->timeMinIs(Mox::now() + agentSmInitTimeout);
+  doInitKelpTopoAgent();
+}
+
+void KelpTopoInitSm::doInitKelpTopoAgent() {
+  MOX_TRACE(8, "doInitKelpTopoAgent");
+  MOX_TRACE(5, "fresco memory ready is ", frescoMemory()->localMemoryReady());
+  MOX_TRACE(5, "portMapValid is ", kelpStatus()->portMapValid());
+  if (agent()->agentStarted()) return;
+  if (!frescoMemory()->localMemoryReady() || !kelpStatus()->portMapValid()) return;
+
+  clockReactor()->timeMinIs(Mox::endOfTime);
+  if (logEmitted() && initRecoveredEvent.okToLog()) initRecoveredEvent.log();
+  agent()->doStartAgent();
+}
+
+void KelpTopoInitSm::handleClock() {
+  MOX_TRACE(8, "handleClock");
+  Mox::String8 reason = kelpStatus()->portMapValid() ? "" : "portMapValid being false";
+  if (!frescoMemory()->localMemoryReady()) {
+    if (!reason.empty()) reason += " and ";
+    reason += "fresco memory not being ready";
+  }
+  // With nothing missing the agent has started, and that disarms this clock.
+  MOX_ASSERT(!reason.empty(), "false");
+  initFailedEvent.log(reason, agentSmInitTimeout);
+  logEmittedIs(true);
+}
+
+}  // namespace Hardware::KelpTopo

@@ -1,0 +1,39 @@
+// The start-up gate. It starts the agent at the first moment at which the persistent memory is
+// ready and the port map is valid, which may be inside its constructor. If that takes 30 seconds it
+// logs, once, what is missing, and goes on waiting.
+#pragma once
+
+#include "fresco/FrescoMemory.h"
+#include "kelp/Status.h"
+#include "types/Common.h"
+
+namespace Hardware::KelpTopo {
+
+class KelpTopoAgent;
+
+class KelpTopoInitSm : public Mox::PtrInterface {
+  class MoxFrescoMemory;
+  class MoxKelpStatus;
+  class MoxClock;
+
+ public:
+  static constexpr Mox::Seconds agentSmInitTimeout = 30.0;
+
+  KelpTopoInitSm(KelpTopoAgent* agent, const FrescoLib::FrescoMemory* frescoMemory,
+                 const Kelp::Status* kelpStatus);
+
+  MOX_CONSTANT(agent, KelpTopoAgent*);
+  MOX_REACTOR(frescoMemory, MoxFrescoMemory, const FrescoLib::FrescoMemory);
+  MOX_REACTOR(kelpStatus, MoxKelpStatus, const Kelp::Status);
+  MOX_ARGUMENTS(agent(), frescoMemory(), kelpStatus());
+
+  MOX_REACTOR(clock, MoxClock, const Mox::Clock);
+  MOX_FIELD(logEmitted, bool);
+
+ private:
+  void handleInitialized();
+  void doInitKelpTopoAgent();
+  void handleClock();
+};
+
+}  // namespace Hardware::KelpTopo
