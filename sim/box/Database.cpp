@@ -1,0 +1,27 @@
+#include "box/Database.h"
+
+#include "agentcommand/AgentCommand.h"
+#include "kelp/PciDevice.h"
+
+namespace Sim {
+
+using namespace Hardware::Kelp;
+
+Database::Database() {
+  // The agent mounts these too, but the simulator has no use for them.
+  add("bridging/topology/status").as<Bridging::Topology::Status>();
+  add("interface/config/eth/phy/slice").as<Mox::Dir>();
+  add("interface/config/eth/phy/all").as<Interface::AllEthPhyIntfConfigDir>();
+  add(Mox::join({"cell/", cellId, "/hardware/pciDeviceStatusDir"}))
+      .as<Hardware::PciDeviceStatusDir>();
+  add(cellPath + "/agent/commandRequest/status/KelpTopo").as<Agent::AgentCommandRequestStatus>();
+}
+
+void Database::addFap(FapId id, const Mox::Name& name, FapType type) {
+  const auto revision = MajorRevisionInstance(stringValue(type));
+  kelpStatus.fapNameIs(id, name);
+  kelpStatus.fapTypeIs(id, type);
+  kelpStatus.fapRevisionIs(id, {.majorRev = revision});
+}
+
+}  // namespace Sim
