@@ -16,7 +16,7 @@ void loadAgentLibrary() {
   MOX_ASSERT(dladdr(reinterpret_cast<void*>(&Mox::newInstance), &platform));
   std::string path = platform.dli_fname;
   path.replace(path.rfind('/') + 1, path.npos, "libKelpTopo.so");
-  if (!dlopen(path.c_str(), RTLD_LAZY)) throw Mox::Exception(dlerror());
+  if (!dlopen(path.c_str(), RTLD_NOW)) throw Mox::Exception(dlerror());
 }
 
 }  // namespace
