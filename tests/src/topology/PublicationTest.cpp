@@ -1,0 +1,220 @@
+// When a port's state is published: never before the chips carry it, and always in the end.
+
+#include <random>
+
+#include "SpanningTree.h"
+
+namespace Support {
+namespace {
+
+TEST_F(SpanningTree, StateIsPublishedOnlyAfterTheChipsCarryIt) {
+  const struct {
+    PortState from;
+    PortState to;
+    Names members;
+  } changes[] = {
+      {forwarding, discarding, {"Ethernet1"}},
+      {discarding, forwarding, {"Ethernet1", "Ethernet2"}},
+      {forwarding, learning, {"Ethernet1"}},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.to);
+    holdRing();
+    setPortState("Ethernet2", change.to);
+    expectPublishedOnRelease("Ethernet2", change.from, change.to);
+    EXPECT_EQ(chips().members(10), change.members);
+    EXPECT_EQ(chips().members(20), change.members);
+  }
+}
+
+TEST_F(SpanningTree, PortChannelDecidesForItsMembers) {
+  joinLag("Ethernet3", "Port-Channel1");
+  joinLag("Ethernet5", "Port-Channel1");
+  addVlan(30, {trunk("Port-Channel1")});
+  settle();
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet3", "Ethernet5"));
+
+  holdRing();
+  setPortState("Port-Channel1", discarding);
+  expectPublishedOnRelease("Port-Channel1", forwarding, discarding);
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
+TEST_F(SpanningTree, LearningAfterDiscardingNeedsNoProgramming) {
+  setPortState("Ethernet2", discarding);
+  settle();
+  setPortState("Ethernet2", learning);
+  EXPECT_EQ(publishedState("Ethernet2"), learning);
+}
+
+TEST_F(SpanningTree, LearningWaitsBehindAChangeThatIsUnderWay) {
+  for (const int turns : {0, 1, 2, 10}) {
+    SCOPED_TRACE(turns);
+    setPortState("Ethernet2", forwarding);
+    settle();
+    holdRing();
+    setPortState("Ethernet2", discarding);
+    runTurns(turns);
+    setPortState("Ethernet2", learning);
+    expectPublishedOnRelease("Ethernet2", forwarding, learning);
+
+    setPortState("Ethernet2", discarding);
+    settle();
+    holdRing();
+    setPortState("Ethernet2", forwarding);
+    runTurns(turns);
+    setPortState("Ethernet2", learning);
+    releaseRing();
+    EXPECT_EQ(publishedState("Ethernet2"), discarding);
+    settle();
+    EXPECT_EQ(publishedState("Ethernet2"), learning);
+    EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  }
+}
+
+TEST_F(SpanningTree, TopologyWithoutVlansPublishesItsStates) {
+  holdRing();
+  setPortState("Ethernet1", forwarding, "Mst1");
+  settle();
+  EXPECT_EQ(publishedState("Ethernet1", "Mst1"), forwarding);
+}
+
+TEST_F(SpanningTree, VlanThatLeavesIsNoLongerWaitedFor) {
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  settle();
+  mapVlan(10, "");
+  settle();
+  EXPECT_EQ(publishedState("Ethernet2"), forwarding);
+
+  mapVlan(20, "Mst1");
+  settle();
+  EXPECT_EQ(publishedState("Ethernet2"), discarding);
+}
+
+TEST_F(SpanningTree, RestartPublishesWhatChangedMeanwhileOnlyOnceTheChipsCarryIt) {
+  stopAgent();
+  setPortState("Ethernet2", discarding);
+  holdRing();
+  expectPublishedOnRelease("Ethernet2", forwarding, discarding);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
+TEST_F(SpanningTree, TearDownPublishesNothing) {
+  setPortState("Ethernet9", forwarding);  // Not in the port map, so any handling would publish it.
+  db.topologyStatus.topoStatus("Mst0")->topoPortStatus(intf("Ethernet9"))->stateIs(disabled);
+  stopAgent();
+  EXPECT_EQ(publishedState("Ethernet9"), disabled);
+}
+
+TEST_F(SpanningTree, PortThatLeavesThePortMapWhileItsStateWaitsGetsIt) {
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  unmapPort("Ethernet2");
+  raisePortMapVersion();
+  settle();
+  EXPECT_EQ(publishedState("Ethernet2"), discarding);
+}
+
+TEST_F(SpanningTree, StateThatWaitedForAPortDoesNotOutliveItsPlaceInThePortMap) {
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  settle();
+  unmapPort("Ethernet2");
+  raisePortMapVersion();
+  setPortState("Ethernet2", forwarding);
+  expectPublishedOnRelease("Ethernet2", forwarding, forwarding);
+}
+
+struct SpanningTreeOnMixedChassis : SpanningTree {
+  SpanningTreeOnMixedChassis() : SpanningTree(mixedChassis) {}
+};
+
+TEST_F(SpanningTreeOnMixedChassis, PetraPortIsPublishedAtOnce) {
+  setPortState("Ethernet9", forwarding);
+  EXPECT_EQ(publishedState("Ethernet9"), forwarding);
+}
+
+/// Port states, VLAN mappings and the ring change at random, and every slice ends after one key.
+class RestlessSpanningTree : public SpanningTree {
+ protected:
+  void SetUp() override {
+    for (const auto& topo : topos) {
+      for (const auto& port : ports) setPortState(port, forwarding, topo);
+    }
+    for (const int vlan : {10, 20, 30, 40}) {
+      addVlan(vlan, {trunk(ports[0]), trunk(ports[1])});
+      topoOf[vlan] = "Mst0";
+    }
+    settle();
+    Mox::activityManager().readCostIs([] { return 0.01; });
+  }
+
+  void changeSomething() {
+    const std::string& topo = topos[random() % 2];
+    const U32 choice = random() % 16;
+    if (choice < 3) {
+      setPortState(ports[random() % 2], static_cast<PortState>(random() % 4), topo);
+    } else if (choice == 3) {
+      const int vlan = 10 * static_cast<int>(1 + random() % 4);
+      mapVlan(vlan, topoOf[vlan] = topo);
+    } else if (choice == 4) {
+      box.board().letThrough(random() % 8);
+    } else if (choice == 5) {
+      releaseRing();
+    }
+  }
+
+  void expectChipsCarry(const std::string& topo, const std::string& port, PortState state) {
+    for (const auto& [vlan, mapped] : topoOf) {
+      if (mapped != topo) continue;
+      EXPECT_THAT(chips().ingress(vlan), testing::Contains(port).Times(state == forwarding))
+          << "VLAN " << vlan << " of " << topo << ", " << port << " published as " << state;
+    }
+  }
+
+  /// Checks the states that are new since the last call.
+  void checkPublications() {
+    for (const auto& topo : topos) {
+      for (const auto& port : ports) {
+        const PortState state = publishedState(port, topo);
+        const PortState before = std::exchange(seen[topo + port], state);
+        // Learning straight after discarding promises nothing new.
+        if (state != before && (state != learning || before == forwarding)) {
+          expectChipsCarry(topo, port, state);
+        }
+      }
+    }
+  }
+
+  const Names topos{"Mst0", "Mst1"};
+  const Names ports{"Ethernet1", "Ethernet5"};
+  std::mt19937 random{1};  // NOLINT(cert-msc32-c,cert-msc51-cpp): every run is to be the same.
+  std::map<int, std::string> topoOf;
+  std::map<std::string, PortState> seen;
+};
+
+TEST_F(RestlessSpanningTree, NeverPublishesAheadOfTheChipsAndEndsWithThePresentStates) {
+  for (int round = 0; round < 200 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    for (int step = 0; step < 100; ++step) {
+      changeSomething();
+      checkPublications();
+      if (random() % 2) runTurns(1);
+      checkPublications();
+    }
+    releaseRing();
+    settle();
+    checkPublications();
+    for (const auto& [topo, config] : db.topologyConfig.topoConfigIterator()) {
+      for (const auto& port : ports) {
+        const PortState state = config->topoPortConfig(intf(port))->state();
+        EXPECT_EQ(publishedState(port, topo), state);
+        expectChipsCarry(topo, port, state);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Support
