@@ -1,0 +1,84 @@
+#include "agentcommand/ReplySender.h"
+#include "support/Checks.h"
+#include "support/Requester.h"
+
+namespace Agent {
+namespace {
+
+using Support::Requester;
+
+struct Echo : AgentCommandCallback {
+  Echo() : AgentCommandCallback("", "Echo::") {}
+
+  void handleCommand(U32 socket, Mox::String8 command) override {
+    Reply reply;
+    reply.add(command);
+    sender->send(Mox::make<Mox::FileDescriptor>(static_cast<int>(socket)), std::move(reply));
+  }
+
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>();
+};
+
+TEST(CommandChannel, RequestWaitsForTheCallbackUnlessItIsWithdrawn) {
+  const auto dir = Mox::make<Mox::Dir>();
+  const Requester withdrawn(*dir, "never");
+  dir->entityDelAll();
+  EXPECT_EQ(withdrawn.read(), "");
+
+  const Requester early(*dir, "one");
+  const auto sm = Mox::make<AgentCommandRequestDirSm>(dir);
+  EXPECT_EQ(early.read(), "<still open>");
+  sm->agentCommandCallbackIs(Mox::make<Echo>());
+  EXPECT_EQ(early.read(), "one");
+  EXPECT_EQ(Requester(*dir, "two").read(), "two");
+  EXPECT_EQ(dir->entitys(), 0U);
+}
+
+/// A reply far larger than any socket buffer, on a blocking socket with the default buffer.
+struct LargeReply : testing::Test {
+  static constexpr int pieces = 4000;
+  static std::string piece(int number) { return Mox::format("%3000d", number); }
+
+  LargeReply() {
+    Reply reply;
+    for (int i = 0; i < pieces; ++i) {
+      reply.addDeferred([this, i] {
+        if (i == failingPiece) Mox::throwRangeException("bad piece");
+        ++spelledOut;
+        return piece(i);
+      });
+    }
+    sender->send(Mox::make<Mox::FileDescriptor>(requester.agentEnd), std::move(reply));
+  }
+
+  Requester requester;
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>();
+  int spelledOut = 0;
+  int failingPiece = -1;
+};
+
+TEST_F(LargeReply, WaitsForARequesterThatPausesAndThenArrivesWhole) {
+  Mox::activityManager().advance(3600);
+  Mox::activityManager().runTurn();
+  EXPECT_LT(spelledOut, pieces / 2);
+
+  std::string whole;
+  for (int i = 0; i < pieces; ++i) whole += piece(i);
+  EXPECT_TRUE(requester.read(7001) == whole);
+  EXPECT_EQ(sender->sockets(), 0U);
+}
+
+TEST_F(LargeReply, IsDroppedWhenTheRequesterHangsUp) {
+  requester.hangUp();
+  Mox::activityManager().runTurn();
+  EXPECT_EQ(sender->sockets(), 0U);
+}
+
+TEST_F(LargeReply, EndsWithACloseAfterAnError) {
+  failingPiece = pieces - 1;
+  EXPECT_FALSE(requester.read().ends_with("<still open>"));
+  EXPECT_THAT(Support::takeHandlerError(), testing::HasSubstr("bad piece"));
+}
+
+}  // namespace
+}  // namespace Agent
