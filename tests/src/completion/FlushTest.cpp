@@ -1,0 +1,136 @@
+#include "agent/KelpTopoAgent.h"
+#include "agentsm/AgentSm.h"
+#include "support/Switch.h"
+
+namespace Support {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+class Flushes : public Switch {
+ protected:
+  void ask(int vlan, const std::string& name) {
+    agent().agentSm()->doRequestFlush(Bridging::VlanIdOrNone(vlan), intf(name),
+                                      Hardware::KelpTopo::KelpTopoFlushTypes::flushTypeUnknown);
+  }
+  /// Five flushes, which is the most that stay apart, for each of so many ports.
+  void askFiveEach(int ports) {
+    for (int i = 0; i < 5 * ports; ++i) ask(100 + i, "Ethernet" + std::to_string(100 + i / 5));
+  }
+  U32 outstanding() const { return db.flushRequests.flushRequests(); }
+  const Hardware::KelpTopo::KelpTopoMiscStats& stats() const {
+    return *agent().agentSm()->kelpTopoMiscStats();
+  }
+};
+
+TEST_F(Flushes, WhoLeavesIsFlushedOnceTheChipsHaveDroppedIt) {
+  joinLag("Ethernet5", "Port-Channel1");
+  joinLag("Ethernet6", "Port-Channel1");
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2"), trunk("Ethernet8"), trunk("Port-Channel1")});
+  settle();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+
+  holdRing();
+  removeMember(10, "Ethernet8");
+  removeMember(10, "Port-Channel1");
+  addMember(10, trunk("Ethernet3"));
+  settle();
+  setPortState("Ethernet2", discarding);
+  settle();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+
+  releaseRing();
+  settle();
+  EXPECT_THAT(takeFlushes(),
+              UnorderedElementsAre("10/Ethernet2", "10/Ethernet8", "10/Port-Channel1"));
+  EXPECT_EQ(outstanding(), 0U);
+  EXPECT_EQ(stats().numHwUpdateFlushRequested(), 3U);
+}
+
+TEST_F(Flushes, APortThatLeftThePortMapIsNotMistakenForAllPorts) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+  unmapPort("Ethernet2");
+  raisePortMapVersion();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
+TEST_F(Flushes, ManyDeparturesAreCondensed) {
+  for (int vlan = 1; vlan <= 6; ++vlan) addVlan(vlan, {trunk("Ethernet1")});
+  std::vector<Member> six;
+  for (int port = 2; port <= 7; ++port) six.push_back(trunk("Ethernet" + std::to_string(port)));
+  addVlan(20, six);
+  addVlan(30, {trunk("Ethernet8")});
+  settle();
+
+  holdRing();
+  for (const int vlan : {1, 2, 3, 4, 5, 6, 20, 30}) removeVlan(vlan);
+  settle();
+  releaseRing();
+  settle();
+  EXPECT_THAT(takeFlushes(), UnorderedElementsAre("*/Ethernet1", "20/*", "30/Ethernet8"));
+  EXPECT_EQ(stats().numTotalFlushRequested(), 13U);
+  EXPECT_THAT((std::array{stats().numIntfFlushEnqueued(), stats().numVlanFlushEnqueued(),
+                          stats().numVlanIntfFlushEnqueued(), stats().numTotalFlushEnqueued()}),
+              ElementsAre(1, 1, 1, 3));
+}
+
+TEST_F(Flushes, DriverStallsAtItsLimitAndResumesWithoutLosingAny) {
+  settle();
+  box.macTableAgent().withheldIs(true);
+  for (int vlan = 1; vlan <= 49; ++vlan) ask(vlan, "");
+  settle();
+  askFiveEach(20);
+  settle();
+  EXPECT_EQ(outstanding(), 54U);
+
+  box.macTableAgent().withheldIs(false);
+  for (int turn = 0; turn < 20; ++turn) {
+    runTurns(1);
+    EXPECT_LE(outstanding(), 54U);
+  }
+  EXPECT_THAT(takeFlushes(), SizeIs(149));
+  EXPECT_EQ(outstanding(), 0U);
+}
+
+TEST_F(Flushes, RequestsOfAnEarlierRunStillCountAndAreWithdrawn) {
+  settle();
+  box.macTableAgent().withheldIs(true);
+  askFiveEach(10);
+  settle();
+  restart();
+  ask(1, "");
+  settle();
+  EXPECT_EQ(outstanding(), 50U);
+
+  stopAgent();
+  box.macTableAgent().withheldIs(false);
+  Mox::activityManager().runUntilIdle();
+  EXPECT_EQ(outstanding(), 50U);
+  settle();
+  EXPECT_EQ(outstanding(), 0U);
+}
+
+TEST_F(Flushes, AReportOlderThanTheRequestDoesNotAnswerIt) {
+  settle();
+  box.macTableAgent().withheldIs(true);
+  const Hardware::KelpMact::HostFlushKey key{vlanId(10), intf("Ethernet1")};
+  const Mox::Seconds firstAsked = Mox::now();
+  ask(10, "Ethernet1");
+  Mox::activityManager().advance(1);
+  ask(10, "Ethernet1");
+  settle();
+
+  db.flushReports.flushReportIs({.key = key, .time = firstAsked});
+  EXPECT_EQ(outstanding(), 1U);
+  db.flushReports.flushReportIs({.key = key, .time = Mox::now()});
+  EXPECT_EQ(outstanding(), 0U);
+}
+
+}  // namespace
+}  // namespace Support
