@@ -1,0 +1,68 @@
+#include "support/Switch.h"
+
+namespace Support {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST_F(Switch, PortIsAMirrorDestinationWhileAnyMirrorKeyRemains) {
+  settle();
+  setMirrorKey("Ethernet1", true, "NoMirrorDest");
+  settle();
+  EXPECT_THAT(chips().tagged(10), IsEmpty());
+
+  setMirrorKey("Ethernet1", true, "MirrorDest-a");
+  setMirrorKey("Ethernet1", true, "MirrorDest-b");
+  setMirrorKey("Ethernet1", false, "MirrorDest-a");
+  settle();
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet1"));
+
+  setMirrorKey("Ethernet1", false, "MirrorDest-b");
+  settle();
+  EXPECT_THAT(chips().tagged(10), IsEmpty());
+}
+
+TEST_F(Switch, MirrorDestinationEndsWhenItsStatusGoesOrIsReplaced) {
+  setMirrorKey("Ethernet1", true);
+  setMirrorKey("Ethernet2", true);
+  settle();
+  ASSERT_THAT(chips().tagged(10), ElementsAre("Ethernet1", "Ethernet2"));
+
+  db.ethIntfStatus.intfStatusDel(intf("Ethernet1"));
+  db.ethIntfStatus.intfStatusAdd(intf("Ethernet2"),
+                                 Mox::make<Interface::EthIntfStatus>(intf("Ethernet2")));
+  settle();
+  EXPECT_THAT(chips().tagged(10), IsEmpty());
+}
+
+TEST_F(Switch, RestartKeepsMirrorAndVirtualCablePortsWithoutAWrite) {
+  addVlan(400, {trunk("Ethernet3")});
+  settle();
+  setMirrorKey("Ethernet1", true);
+  setVirtualCable("Ethernet2", 400);
+  settle();
+  const U64 writes = chips().vlanWrites();
+
+  restart();
+  EXPECT_EQ(chips().vlanWrites(), writes);
+  EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet1", "Ethernet2", "Ethernet3"));
+
+  setMirrorKey("Ethernet1", false);
+  setVirtualCable("Ethernet2", 0);
+  settle();
+  EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet3"));
+}
+
+TEST_F(Switch, VirtualCableWhoseIdChangesLeavesItsOldMuxVlan) {
+  setVirtualCable("Ethernet1", 400);
+  settle();
+
+  db.vcableStatus.defaultEveIs(intf("Ethernet1"), {401, intf("Ethernet1")});
+  settle();
+  EXPECT_THAT(chips().tagged(400), IsEmpty());
+  EXPECT_THAT(chips().tagged(401), ElementsAre("Ethernet1"));
+}
+
+}  // namespace
+}  // namespace Support

@@ -1,0 +1,124 @@
+#include "agent/KelpTopoAgent.h"
+#include "agentsm/AgentSm.h"
+#include "support/Switch.h"
+
+namespace Support {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Lags : public Switch {
+ protected:
+  using Switch::Switch;
+
+  int mapId(const std::string& lag) const {
+    return agent().agentSm()->lagIntfIdToMappedId(intf(lag)).value();
+  }
+  static constexpr int noMapId = 1152;
+};
+
+TEST_F(Lags, MemberCarriesItsPortChannelsVlansInPlaceOfItsOwn) {
+  addVlan(10, {trunk("Ethernet5")});
+  addVlan(20, {trunk("Ethernet5"), trunk("Port-Channel1")});
+  addVlan(30, {trunk("Port-Channel1")});
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+
+  joinLag("Ethernet5", "Port-Channel1");
+  settle();
+  EXPECT_THAT(chips().members(10), IsEmpty());
+  EXPECT_THAT(publishedFaps(10), IsEmpty());
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet1", "Ethernet5"));
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet1", "Ethernet5"));
+  EXPECT_THAT(chips().tagged(30), ElementsAre("Ethernet1", "Ethernet5"));
+  EXPECT_THAT(publishedFaps(30), ElementsAre(0, 1));
+
+  addMember(10, trunk("Port-Channel1"));
+  removeMember(20, "Port-Channel1");
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet5"));
+  EXPECT_THAT(chips().members(20), IsEmpty());
+
+  leaveLag("Ethernet5");
+  settle();
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet5"));
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().tagged(30), ElementsAre("Ethernet1"));
+  EXPECT_THAT(publishedFaps(30), ElementsAre(0));
+
+  setPortState("Port-Channel1", learning);
+  settle();
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
+TEST_F(Lags, PortChannelsFlagDecidesTheTagOfAMemberThatIsListedToo) {
+  addVlan(10, {trunk("Ethernet1"), access("Port-Channel1")});
+  addVlan(20, {access("Ethernet1"), trunk("Port-Channel1")});
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+  EXPECT_THAT(chips().tagged(10), IsEmpty());
+  EXPECT_THAT(chips().tagged(20), ElementsAre("Ethernet1"));
+
+  leaveLag("Ethernet1");
+  settle();
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().tagged(20), IsEmpty());
+}
+
+TEST_F(Lags, PortLeavesAVlanThatItsPortChannelJoinedJustBefore) {
+  addVlan(10, {});
+  joinLag("Ethernet1", "Port-Channel1");
+  joinLag("Ethernet2", "Port-Channel1");
+  setPortState("Port-Channel1", forwarding);
+  settle();
+
+  // With the VLAN processor armed first, VLAN 10 is computed while the port still counts.
+  addVlan(20, {});
+  addMember(10, trunk("Port-Channel1"));
+  leaveLag("Ethernet2");
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
+TEST_F(Lags, MapIdLastsFromTheFirstMemberToTheLastAndIsReusedLast) {
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+  joinLag("Ethernet2", "Port-Channel2");
+  settle();
+  addVlan(10, {trunk("Port-Channel1"), trunk("Port-Channel2")});
+  settle();
+  EXPECT_EQ(mapId("Port-Channel1"), 0);
+  EXPECT_EQ(mapId("Port-Channel2"), 1);
+
+  joinLag("Ethernet1", "Port-Channel3");
+  settle();
+  EXPECT_EQ(mapId("Port-Channel1"), noMapId);
+  EXPECT_EQ(mapId("Port-Channel3"), 2);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+}
+
+class FewMapIds : public Lags {
+ protected:
+  FewMapIds() : Lags({true, {FapType::arad}}) {}
+};
+
+TEST_F(FewMapIds, RestoredIdsWithoutMembersAreGivenUpWhenNoOtherIsFree) {
+  constexpr int mapIds = 32;
+  const auto lag = [](int number) { return "Port-Channel" + std::to_string(number); };
+  joinLag("Ethernet2", "Port-Channel100");
+  settle();
+
+  // Each start restores the id of one more port-channel that has lost its member meanwhile.
+  for (int number = 1; number <= mapIds; ++number) {
+    stopAgent();
+    joinLag("Ethernet1", lag(number));
+    settle();
+    EXPECT_EQ(mapId(lag(1)), number < mapIds ? 1 : noMapId);
+  }
+  EXPECT_NE(mapId(lag(mapIds)), noMapId);
+  EXPECT_EQ(mapId("Port-Channel100"), 0);
+}
+
+}  // namespace
+}  // namespace Support

@@ -1,0 +1,138 @@
+#include "support/Switch.h"
+
+namespace Support {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int petraSlot = 2;
+constexpr int emptySlot = 3;
+
+class PortMap : public Switch {
+ protected:
+  PortMap() : Switch(mixedChassis) {}
+
+  void remap() {
+    raisePortMapVersion();
+    settle();
+  }
+  void swapEthernet1And2() {
+    placePort("Ethernet1", 0, 2);
+    placePort("Ethernet2", 0, 1);
+    remap();
+  }
+};
+
+TEST_F(PortMap, VersionThatComesWhileTheMapIsInvalidWaitsForItToBeValid) {
+  addVlan(10, {trunk("Ethernet1")});
+  settle();
+
+  db.kelpStatus.portMapValidIs(false);
+  placePort("Ethernet1", 1, 9);
+  db.kelpStatus.portMapVersionNumberIs(db.kelpStatus.portMapVersionNumber() + 1);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("0/1"));
+
+  db.kelpStatus.portMapValidIs(true);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(publishedFaps(10), ElementsAre(1));
+}
+
+TEST_F(PortMap, PortThatCannotBeProgrammedCostsNoOtherPortItsVlans) {
+  const struct {
+    const char* where;
+    int fap;
+    int fapPort;
+  } places[] = {{"on a chip of unknown type", emptySlot, 1},
+                {"on a Petra chip", petraSlot, 9},
+                {"beyond the last slot", emptySlot + 1, 1},
+                {"beyond its chip's ports", 0, 128},
+                {"at system port id 0", 0, 0}};
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    placePort("Ethernet1", place.fap, place.fapPort);
+    remap();
+    EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+    EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet2"));
+
+    placePort("Ethernet1", 0, 1);
+    remap();
+    EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet2"));
+  }
+}
+
+TEST_F(PortMap, LagMaskMovesWithItsPort) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  addVlan(20, {trunk("Port-Channel1")});
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+
+  swapEthernet1And2();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet1"));
+}
+
+TEST_F(PortMap, ChangesToAnUnmappedPortCountWhenItComesBack) {
+  addVlan(10, {trunk("Port-Channel1")});
+  addVlan(20, {trunk("Ethernet1")});
+  addVlan(30, {});
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+  unmapPort("Ethernet1");
+  remap();
+
+  leaveLag("Ethernet1");
+  removeMember(20, "Ethernet1");
+  addMember(30, trunk("Ethernet1"));
+  settle();
+  placePort("Ethernet1", 0, 1);
+  remap();
+  EXPECT_THAT(chips().members(10), IsEmpty());
+  EXPECT_THAT(chips().members(20), IsEmpty());
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet1"));
+
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
+TEST_F(PortMap, MirrorAndVirtualCableTagsMoveWithTheirPorts) {
+  setMirrorKey("Ethernet1", true);
+  setVirtualCable("Ethernet2", 400);
+  settle();
+
+  swapEthernet1And2();
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet1", "Ethernet2"));
+
+  unmapPort("Ethernet1");
+  placePort("Ethernet2", petraSlot, 9);
+  remap();
+  EXPECT_THAT(chips().tagged(10), IsEmpty());
+  EXPECT_THAT(chips().tagged(400), IsEmpty());
+
+  placePort("Ethernet1", 1, 9);
+  placePort("Ethernet2", 1, 10);
+  remap();
+  EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet1", "Ethernet2"));
+}
+
+TEST_F(PortMap, PortsThatStayWhereTheyAreSeeNoWrite) {
+  addVlan(10, {trunk("Ethernet3"), trunk("Ethernet4"), trunk("Port-Channel1")});
+  joinLag("Ethernet4", "Port-Channel1");
+  setMirrorKey("Ethernet1", true);
+  setVirtualCable("Ethernet2", 400);
+  settle();
+  const U64 writes = chips().vlanWrites();
+
+  placePort("Ethernet8", 1, 9);
+  remap();
+  EXPECT_EQ(chips().vlanWrites(), writes);
+}
+
+}  // namespace
+}  // namespace Support
