@@ -31,6 +31,8 @@ String8 toText(const T& value) {
     return value.stringValue();
   } else if constexpr (std::is_enum_v<T>) {
     return stringValue(value);
+  } else if constexpr (std::is_null_pointer_v<T>) {
+    return addressText(nullptr);
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return String8(value);
   } else if constexpr (std::is_floating_point_v<T>) {
