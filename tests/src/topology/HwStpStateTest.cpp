@@ -33,6 +33,8 @@ TEST_F(SpanningTree, OnlyTwoForwardingModelsLetAnUnbundledMemberForward) {
 }
 
 TEST_F(SpanningTree, PortThatTakesAPlaceWhoseRequestIsInFlightGetsItsOwnState) {
+  db.lagConfig.phyIntfIs(intf("Ethernet3"));
+  settle();
   holdRing();
   joinLag("Ethernet3", "Port-Channel1", /*bundled=*/false);
   settle();

@@ -92,6 +92,23 @@ TEST_F(SpanningTree, VlanThatLeavesIsNoLongerWaitedFor) {
   EXPECT_EQ(publishedState("Ethernet2"), discarding);
 }
 
+TEST_F(SpanningTree, VlanThatJoinsWhileInFlightIsWaitedForUntilItsNextRequest) {
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  setPortState("Ethernet2", forwarding, "Mst1");
+  settle();
+  addVlan(30, {trunk("Ethernet2")}, "Mst1");
+  settle();
+
+  // The ring's turn comes before the VLAN processor's.
+  releaseRing();
+  mapVlan(30, "Mst0");
+  runTurns(1);
+  holdRing();
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet2"));
+  expectPublishedOnRelease("Ethernet2", forwarding, discarding);
+}
+
 TEST_F(SpanningTree, RestartPublishesWhatChangedMeanwhileOnlyOnceTheChipsCarryIt) {
   stopAgent();
   setPortState("Ethernet2", discarding);
