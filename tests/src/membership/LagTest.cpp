@@ -66,19 +66,18 @@ TEST_F(Lags, PortChannelsFlagDecidesTheTagOfAMemberThatIsListedToo) {
   EXPECT_THAT(chips().tagged(20), IsEmpty());
 }
 
-TEST_F(Lags, PortLeavesAVlanThatItsPortChannelJoinedJustBefore) {
+TEST_F(Lags, LastMemberLeavesAVlanThatItsPortChannelJoinedJustBefore) {
   addVlan(10, {});
   joinLag("Ethernet1", "Port-Channel1");
-  joinLag("Ethernet2", "Port-Channel1");
   setPortState("Port-Channel1", forwarding);
   settle();
 
   // With the VLAN processor armed first, VLAN 10 is computed while the port still counts.
   addVlan(20, {});
   addMember(10, trunk("Port-Channel1"));
-  leaveLag("Ethernet2");
+  leaveLag("Ethernet1");
   settle();
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(10), IsEmpty());
 }
 
 TEST_F(Lags, MapIdLastsFromTheFirstMemberToTheLastAndIsReusedLast) {
