@@ -314,7 +314,7 @@ class AgentSm : public Mox::PtrInterface {
   MOX_REACTOR(xactStatusApp, MoxXactStatusApp, XactStatusApp);
   MOX_REACTOR(xactTopoStateStatusDir, MoxXactTopoStateStatusDir, XactTopoStateStatusDir);
   void handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId);
-  void doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone vlan);
+  void doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key);
   void handleXactTopoStateStatus(U32 spId);
 
   // The persistent records.

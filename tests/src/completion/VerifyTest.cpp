@@ -77,9 +77,9 @@ TEST_F(Verify, AcceptsEveryConsistentStateAndWritesNothing) {
 
 TEST_F(Verify, SkipsAVlanWhileAChangeIsOnItsWay) {
   const std::function<void()> changes[] = {
-      [&] { removeMember(10, "Ethernet1"); },
+      [&] { addMember(10, trunk("Ethernet7")); },
       [&] { setPortState("Ethernet2", discarding); },
-      [&] { joinLag("Ethernet7", "Port-Channel1"); },
+      [&] { joinLag("Ethernet1", "Port-Channel2"); },
   };
   for (const auto& change : changes) {
     holdRing();
