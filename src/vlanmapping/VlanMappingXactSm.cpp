@@ -43,7 +43,7 @@ void VlanMappingXactSm::handleInitialized() {
   xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appVlanMappingSm));
   xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appVlanMappingSm));
   vlanMappingCodefIs(ClientCodef::Inputs{.clock = Mox::activityManager().clock(),
-                                         .vlanBacklogDir = Mox::make<VlanBacklogDir>("vlanBacklog"),
+                                         .vlanBacklogDir = vlanBacklogDirIs("vlanBacklogDir"),
                                          .xactConfigApp = xactConfigApp(),
                                          .xactStatusApp = xactStatusApp(),
                                          .appConfigReplayStatus = inputs_.appConfigReplayStatus},

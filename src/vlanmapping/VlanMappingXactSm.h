@@ -82,6 +82,8 @@ class VlanMappingXactSm : public Mox::PtrInterface {
 
   MOX_FIELD(xactConfigApp, Mox::Ptr<XactConfigApp>);
   MOX_REACTOR(xactStatusApp, MoxXactStatusApp, XactStatusApp);
+  /// The tags whose request must be posted again.
+  MOX_OWNED(vlanBacklogDir, VlanBacklogDir);
   MOX_OWNED(vlanMappingCodef, VlanMappingCodef);
   /// Always empty: a translation makes no port an egress member of its tag.
   MOX_FIELD(portEgressBitVector, Mox::Ptr<const BitVector>);
