@@ -49,17 +49,16 @@ struct Entry {
 
 template <class Key, class Value>
 class Table {
- public:
-  /// The slot after the last entry.
-  static constexpr size_t end = ~size_t{0};
+  using Word = size_t;
 
+ public:
   U32 size() const { return size_; }
   /// Counts insertions and removals, which are what moves entries to other slots.
   U32 changes() const { return changes_; }
 
   const Value* find(const Key& key) const {
     const size_t slot = slotOf(key);
-    return slot == end ? nullptr : &slots_[slot].value;
+    return slot == absent ? nullptr : &slots_[slot].value;
   }
   Value* find(const Key& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
@@ -78,7 +77,7 @@ class Table {
   /// Removes the entry, if any, and returns its value, which so outlives the table's change.
   Value remove(const Key& key) {
     size_t slot = slotOf(key);
-    if (slot == end) return {};
+    if (slot == absent) return {};
     Value removed = std::move(slots_[slot].value);
     for (; isOccupied(slot + 1) && homeOf(slots_[slot + 1].key) <= slot; ++slot) {
       slots_[slot] = std::move(slots_[slot + 1]);
@@ -90,22 +89,29 @@ class Table {
     return removed;
   }
 
-  const Entry<Key, Value>& at(size_t slot) const { return slots_[slot]; }
+  /// A place in the table, good until the next insertion or removal. It carries the occupied slots
+  /// of its neighbourhood along, so that most steps read no memory.
+  struct Cursor {
+    const Entry<Key, Value>* word = nullptr;  ///< The first of the slots that `rest` stands for.
+    Word rest = 0;                            ///< 0 after the last entry.
 
-  /// The first slot from `slot` on that holds an entry, or `end`.
-  size_t firstFrom(size_t slot) const {
-    for (; slot / wordBits < occupied_.size(); slot = (slot / wordBits + 1) * wordBits) {
-      const Word rest = occupied_[slot / wordBits] >> slot % wordBits;
-      if (rest) return slot + static_cast<size_t>(std::countr_zero(rest));
+    const Entry<Key, Value>* entry() const {
+      return rest ? word + std::countr_zero(rest) : nullptr;
     }
-    return end;
-  }
+  };
 
-  /// The slot of the first entry that comes after `key`, which needn't be present, or `end`.
-  size_t firstAfter(const Key& key) const { return size_ ? firstFrom(placeFor(key)) : end; }
+  Cursor first() const { return firstFrom(0); }
+  Cursor next(Cursor cursor) const {
+    cursor.rest &= cursor.rest - 1;
+    if (cursor.rest) [[likely]]
+      return cursor;
+    return firstFrom(static_cast<size_t>(cursor.word - slots_.data()) + wordBits);
+  }
+  /// The first entry that comes after `key`, which needn't be present.
+  Cursor firstAfter(const Key& key) const { return size_ ? firstFrom(placeFor(key)) : Cursor(); }
 
  private:
-  using Word = size_t;
+  static constexpr size_t absent = ~size_t{0};
   static constexpr size_t wordBits = 8 * sizeof(Word);
   /// Slots beyond the last home, for the run that starts there. The last of them stays empty.
   static constexpr size_t spill = 4;
@@ -116,14 +122,22 @@ class Table {
 
   size_t homes() const { return slots_.empty() ? 0 : size_t{1} << (32 - shift_); }
   size_t homeOf(const Key& key) const { return hashOf(key) >> shift_; }
-  bool isOccupied(size_t slot) const { return occupied_[slot / wordBits] & bitOf(slot); }
+  bool isOccupied(size_t slot) const { return occupied_[slot / wordBits] >> slot % wordBits & 1; }
 
   size_t slotOf(const Key& key) const {
-    if (size_ == 0) return end;
+    if (size_ == 0) return absent;
     for (size_t slot = homeOf(key); isOccupied(slot); ++slot) {
       if (slots_[slot].key == key) return slot;
     }
-    return end;
+    return absent;
+  }
+
+  Cursor firstFrom(size_t slot) const {
+    Word wanted = ~Word{0} << slot % wordBits;
+    for (size_t word = slot / wordBits; word < occupied_.size(); ++word, wanted = ~Word{0}) {
+      if (const Word rest = occupied_[word] & wanted) return {&slots_[word * wordBits], rest};
+    }
+    return {};
   }
 
   /// The first slot from the key's home on that is empty or holds a later key.
@@ -165,9 +179,10 @@ class Table {
     bigger.shift_ = shift_ - 1;
     bigger.resize((size_t{1} << (32 - bigger.shift_)) + spill);
     size_t free = 0;
-    for (size_t slot = firstFrom(0); slot != end; slot = firstFrom(slot + 1)) {
-      free = std::max(free, bigger.homeOf(slots_[slot].key));
-      bigger.slots_[free] = std::move(slots_[slot]);
+    for (Cursor cursor = first(); cursor.rest; cursor = next(cursor)) {
+      auto& entry = const_cast<Entry<Key, Value>&>(*cursor.entry());
+      free = std::max(free, bigger.homeOf(entry.key));
+      bigger.slots_[free] = std::move(entry);
       bigger.occupy(free++);
     }
     slots_ = std::move(bigger.slots_);

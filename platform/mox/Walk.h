@@ -17,21 +17,24 @@ class HashOrder {
  public:
   explicit HashOrder(const Table<Key, Stored>& table) : table_(&table) {}
 
-  const Entry<Key, Stored>* first() { return moveTo(table_->firstFrom(0)); }
+  const Entry<Key, Stored>* first() { return moveTo(table_->first()); }
   const Entry<Key, Stored>* after(const Key& key) {
-    const bool undisturbed = changes_ == table_->changes();
-    return moveTo(undisturbed ? table_->firstFrom(slot_ + 1) : table_->firstAfter(key));
+    if (changes_ == table_->changes()) [[likely]]
+      return moveTo(table_->next(cursor_));
+    return moveTo(table_->firstAfter(key));
   }
 
  private:
-  const Entry<Key, Stored>* moveTo(size_t slot) {
-    slot_ = slot;
+  using Cursor = typename Table<Key, Stored>::Cursor;
+
+  const Entry<Key, Stored>* moveTo(Cursor cursor) {
+    cursor_ = cursor;
     changes_ = table_->changes();
-    return slot == table_->end ? nullptr : &table_->at(slot);
+    return cursor.entry();
   }
 
   const Table<Key, Stored>* table_;
-  size_t slot_ = 0;
+  Cursor cursor_;
   U32 changes_ = 0;
 };
 
