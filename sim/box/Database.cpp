@@ -7,6 +7,10 @@ namespace Sim {
 
 using namespace Hardware::Kelp;
 
+FapRevision revisionOf(FapType type) {
+  return {.majorRev = MajorRevisionInstance(stringValue(type))};
+}
+
 Database::Database() {
   // The agent mounts these too, but the simulator has no use for them.
   add("bridging/topology/status").as<Bridging::Topology::Status>();
@@ -18,10 +22,9 @@ Database::Database() {
 }
 
 void Database::addFap(FapId id, const Mox::Name& name, FapType type) {
-  const auto revision = MajorRevisionInstance(stringValue(type));
   kelpStatus.fapNameIs(id, name);
   kelpStatus.fapTypeIs(id, type);
-  kelpStatus.fapRevisionIs(id, {.majorRev = revision});
+  kelpStatus.fapRevisionIs(id, revisionOf(type));
 }
 
 }  // namespace Sim

@@ -14,6 +14,9 @@
 
 namespace Sim {
 
+/// What a chip of that type reports of itself.
+Hardware::Kelp::FapRevision revisionOf(Hardware::Kelp::FapType type);
+
 class Database {
  public:
   static constexpr U16 cellId = 1;

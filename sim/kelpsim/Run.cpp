@@ -1,0 +1,83 @@
+// The `run` command: the life of one switch.
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "blinklog/Blinklog.h"
+#include "kelpsim/Commands.h"
+#include "kelpsim/control/Server.h"
+#include "kelpsim/documents/Document.h"
+#include "kelpsim/documents/Scalars.h"
+#include "mox/Reactor.h"
+#include "mox/Trace.h"
+
+namespace Sim {
+namespace {
+
+/// Turns SIGINT and SIGTERM into an event of the loop, so that they never interrupt a handler.
+class StopSignals : public Mox::PtrInterface {
+  class MoxSignals final : public Mox::Reactor<Mox::FileDescriptor, StopSignals> {
+    using Reactor::Reactor;
+    void onReadable() override { owner().receivedIs(true); }
+  };
+
+ public:
+  StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    signalsIs(opened(signalfd(-1, &set, SFD_CLOEXEC), "signalfd"));
+  }
+
+  MOX_REACTOR(signals, MoxSignals, Mox::FileDescriptor);
+  MOX_FIELD(received, bool);
+};
+
+void enableTrace(std::string_view setting) {
+  const size_t equals = setting.find('=');
+  if (equals == 0 || equals == setting.npos) throw Mox::Exception("expected FACILITY=LEVEL");
+  const S64 level =
+      inRange(Mox::parseInteger(setting.substr(equals + 1)), 0, Mox::TraceHandle::maxLevel);
+  Mox::traceHandle(setting.substr(0, equals)).levelIs(static_cast<int>(level));
+}
+
+/// An agent that fails while it starts is of no use, so its first error ends the run.
+void startAgent(Box& box, const StopSignals& stop) {
+  box.startAgent();
+  do {
+    Mox::activityManager().runTurn();
+    if (Mox::handlerErrors().count > 0) {
+      throw Mox::Exception("the agent can't start: " + Mox::handlerErrors().last);
+    }
+  } while (!box.idle() && !stop.received());
+}
+
+}  // namespace
+
+void runSwitch(const std::string& folderPath, InputFile state,
+               const std::vector<std::string>& traces) {
+  for (const std::string& trace : traces) within("--trace " + trace, [&] { enableTrace(trace); });
+  const auto stop = Mox::make<StopSignals>();
+  // The switch outlives whoever reads its output.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  Database database;
+  for (const Document& document : readDocuments(state.name, std::move(state.text), database)) {
+    document(database);
+  }
+
+  const Folder folder(folderPath);
+  Blinklog::defaultDirectoryIs(folder.path());
+  Box box(folder.path(), database);
+  startAgent(box, *stop);
+  if (stop->received()) return;
+
+  Server server(folder, box);
+  writeAll(STDOUT_FILENO, "ready\n", "standard output");
+  while (!stop->received()) Mox::activityManager().runTurn(server.advance());
+}
+
+}  // namespace Sim
