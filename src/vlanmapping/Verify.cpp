@@ -26,13 +26,14 @@ class VlanMappingXactSm::Verifier {
     U32 count = 0;
     for (const auto& [key, value] : (input_.*dir.xlateIterator)()) {
       if (!value && !dir.isIngress()) continue;
-      ++count;
       const Pairing pairing = dir.pairing(key, value);
       if (hasVectors_) {
         const BitVector& ports = dir.isIngress() ? portsOf(dir, pairing.tag) : senders(pairing.tag);
+        // A port without a bit has its mappings neither programmed nor published.
         if (!spId_) continue;
         dir.isIngress() ? verifyAdmission(pairing, ports) : verifyBit(ports);
       }
+      ++count;
       MOX_ASSERT((published_.*dir.xlate)(key) == value,
                  Mox::join({"vxsGlobal->hw", dir.title, "VlanXlate( iter.key() ) == *iter"}));
     }

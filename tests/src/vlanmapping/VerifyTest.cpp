@@ -29,6 +29,8 @@ TEST_F(VerifyingTranslations, AcceptsConsistentStatesAndWritesNothing) {
   translateIn("Port-Channel1", 300, 10);
   translateOut("Port-Channel1", 10, 300);
   mapNative("Port-Channel1", in, 1, 301);
+  translateIn("Ethernet999", 200, 10);  // Not in the port map.
+  translateOut("Ethernet999", 10, 200);
   settle();
   const U64 writes = chips().vlanWrites();
   verify();
