@@ -30,12 +30,12 @@ void LogHandle::write(std::initializer_list<TextPiece> arguments) {
   if (!okToLog()) return;
   paidOff_ = std::max(paidOff_, now()) + event_.minInterval;
   const String8 message = fillIn(event_.format, arguments);
-  if (logSink) {
-    logSink(event_, message);
-  } else {
-    std::fprintf(stderr, "%s (severity %d): %s\n", event_.name, static_cast<int>(event_.severity),
-                 message.c_str());
-  }
+  logSink ? logSink(event_, message) : logToStandardError(event_, message);
+}
+
+void logToStandardError(const LogEvent& event, const String8& message) {
+  std::fprintf(stderr, "%s (severity %d): %s\n", event.name, static_cast<int>(event.severity),
+               message.c_str());
 }
 
 void logSinkIs(std::function<void(const LogEvent&, const String8&)> sink) {

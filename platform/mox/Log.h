@@ -41,6 +41,7 @@ class LogHandle {
   Seconds paidOff_ = 0;
 };
 
+void logToStandardError(const LogEvent& event, const String8& message);
 /// Sends events with their messages to `sink`, or again to standard error when it is null.
 void logSinkIs(std::function<void(const LogEvent&, const String8& message)> sink);
 

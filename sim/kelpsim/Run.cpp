@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "blinklog/Blinklog.h"
 #include "kelpsim/Commands.h"
 #include "kelpsim/control/Server.h"
 #include "kelpsim/documents/Document.h"
 #include "kelpsim/documents/Scalars.h"
+#include "mox/Log.h"
 #include "mox/Reactor.h"
 #include "mox/Trace.h"
 
@@ -44,8 +46,21 @@ void enableTrace(std::string_view setting) {
   Mox::traceHandle(setting.substr(0, equals)).levelIs(static_cast<int>(level));
 }
 
+/// A mapped file that has been cut down to nothing would pass for a new one.
+void refuseEmptiedFiles(const Folder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::filesystem::path& file = entry.path();
+    const bool persistent = file.filename() == "chips" || file.extension() == ".fresco";
+    if (persistent && is_empty(file)) throw Mox::Exception(file.string() + ": is cut short");
+  }
+}
+
 /// An agent that fails while it starts is of no use, so its first error ends the run.
 void startAgent(Box& box, const StopSignals& stop) {
+  // That error becomes the one line with which the run ends, and needn't be logged as well.
+  Mox::logSinkIs([](const Mox::LogEvent& event, const std::string& message) {
+    if (Mox::handlerErrors().count == 0) Mox::logToStandardError(event, message);
+  });
   box.startAgent();
   do {
     Mox::activityManager().runTurn();
@@ -53,6 +68,7 @@ void startAgent(Box& box, const StopSignals& stop) {
       throw Mox::Exception("the agent can't start: " + Mox::handlerErrors().last);
     }
   } while (!box.idle() && !stop.received());
+  Mox::logSinkIs(nullptr);
 }
 
 }  // namespace
@@ -70,6 +86,7 @@ void runSwitch(const std::string& folderPath, InputFile state,
   }
 
   const Folder folder(folderPath);
+  refuseEmptiedFiles(folder);
   Blinklog::defaultDirectoryIs(folder.path());
   Box box(folder.path(), database);
   startAgent(box, *stop);

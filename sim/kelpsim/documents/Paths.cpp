@@ -94,8 +94,9 @@ Shape<VlanXlateStatusDir> vlanXlateStatus() {
       SIM_ATTRIBUTE(VlanXlateMapping, nativeVlanId, vlanOrNone()),
       SIM_ATTRIBUTE(VlanXlateMapping, mappedVlanId, vlanOrNone()),
   }));
+  const auto vlan = number<VlanIdOrNone>(VlanId::first, VlanId::last);
   const auto intf = record<VlanXlateStatus>({
-      SIM_VALUES(VlanXlateStatus, hwIngressVlanXlate, vlanKey, vlanOrNone()),
+      SIM_VALUES(VlanXlateStatus, hwIngressVlanXlate, vlanKey, vlan),
       SIM_VALUES(VlanXlateStatus, hwEgressVlanXlate, vlanKey, vlanOrNone()),
       SIM_ATTRIBUTE(VlanXlateStatus, hwIngressNativeVlanXlate, native),
       SIM_ATTRIBUTE(VlanXlateStatus, hwEgressNativeVlanXlate, native),
