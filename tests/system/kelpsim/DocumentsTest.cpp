@@ -1,0 +1,131 @@
+#include "system/kelpsim/Kelpsim.h"
+
+namespace Support {
+namespace {
+
+using testing::HasSubstr;
+
+const std::string systemStatus = "hardware/kelp/system/status/kelp";
+
+std::string at(const std::string& path, const std::string& members) {
+  return "{\"" + path + "\": {" + members + "}}";
+}
+std::string vlans(const std::string& entries) {
+  return at("bridging/config", "\"vlanConfig\": {" + entries + "}");
+}
+
+class Documents : public Kelpsim {
+ protected:
+  /// All inputs as `get` prints them, put together as a document.
+  std::string state() const {
+    std::string document;
+    for (const char* path :
+         {systemStatus.c_str(), "bridging/config", "bridging/topology/config",
+          "lag/input/config/cli", "interface/status/eth/intf", "interface/status/eth/lag",
+          "hardware/kelp/vcable/vtStatus", "hardware/kelp/vlanmapping/status",
+          "interface/config/subintf", "interface/status/subintf", "hardware/kelp/interrupt/fap"}) {
+      document += Mox::join({document.empty() ? "{" : ",", "\"", path, "\":", ask({"get", path})});
+    }
+    return document + "}";
+  }
+};
+
+TEST_F(Documents, EveryInputReachesTheChipsAndWhatGetPrintsMakesTheSameSwitch) {
+  start(example("jericho"));
+  EXPECT_EQ(ask({"chips", "10"}),
+            R"({"0":{"ihpVlan":{"10":[1]},"egqVsi":{"10":[1]},"epniTx":{"10":[127]},)"
+            R"("ihpStpBlocked":[],"epniStpBlocked":[]},)"
+            R"("1":{"ihpVlan":{"10":[0,1]},"egqVsi":{"10":[0,1]},"epniTx":{"10":[0,1,2]},)"
+            R"("ihpStpBlocked":[1],"epniStpBlocked":[1]}})");
+  EXPECT_EQ(ask({"get", "hardware/kelp/topo/vlanFapConfig"}),
+            R"({"vlanFapMask":{"10":[0,1],"100":[1],"101":[1],"102":[1]}})");
+  EXPECT_THAT(ask({"get", "bridging/vlanxlate/status"}),
+              HasSubstr(R"("hwIngressVlanXlate":{"200":10})"));
+  const std::string chips = ask({"chips"});
+  const std::string printed = state();
+
+  folder = home.path() + "/second";
+  start(printed);
+  EXPECT_EQ(ask({"chips"}), chips);
+  EXPECT_EQ(state(), printed);
+}
+
+TEST_F(Documents, AreMergedOneAfterAnother) {
+  start(example("arad"));
+  apply(vlans(R"("20": null, "30-32": {"intf": {"Et1": true, "Et2": true}}, "31": null)") +
+        vlans(R"("10": {"intf": {"Et3": null, "Et1": true}}, "32": {"intf": null})"));
+  EXPECT_EQ(ask({"get", "bridging/config"}),
+            R"({"vlanConfig":{"10":{"intf":{"Ethernet1":true}},)"
+            R"("30":{"intf":{"Ethernet1":true,"Ethernet2":true}},"32":{"intf":{}}},)"
+            R"("switchIntfConfig":{}})");
+  EXPECT_THAT(ask({"chips"}), HasSubstr(R"("ihpVlan":{"10":[1],"30":[1,2]})"));
+
+  // Half-way through, this would have one name on two ports; and the version stands first.
+  apply(at(systemStatus, R"("portMapVersionNumber": 2,
+                            "portMap": {"1": {"intfName": "Et3"}, "3": {"intfName": "Et1"}})"));
+  EXPECT_THAT(ask({"chips"}), HasSubstr(R"("ihpVlan":{"10":[3],"30":[2,3]})"));
+}
+
+TEST_F(Documents, AnUnchangedValueNotifiesNobody) {
+  start(example("jericho"));
+  const std::string counters = ask({"command", "ShowPlatformVlanMiscStats"});
+  apply(example("jericho"));
+  EXPECT_EQ(ask({"command", "ShowPlatformVlanMiscStats"}), counters);
+}
+
+TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
+  std::string manyLags;
+  std::string manyMembers;
+  for (int i = 1; i < 9000; ++i) {
+    const char* const comma = i == 1 ? "" : ",";
+    manyLags += Mox::join({comma, "\"Et", i, "\": {\"lag\": \"Po", i, "\"}"});
+    manyMembers += Mox::join({comma, "\"Et", i, "\": true"});
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "standard input: holds no document"},
+      {"{\n\"bridging/config\": {", "line 2: unexpected end of input"},
+      {std::string(100000, '['), "nested too deeply"},
+      {"[1]", "a document is an object"},
+      {at("a\\n%s", ""), "a?%s: no such path"},
+      {at("bridging/vlanxlate/status", ""), "can only be read"},
+      {vlans(R"("10": null, "5000": {})"),
+       "standard input: bridging/config: vlanConfig: 5000: VlanId::value < 1 or > 4094 not "
+       "allowed"},
+      {vlans(R"("10": null)") + vlans(R"("9-8": {})"),
+       "document 2: bridging/config: vlanConfig: 9-8"},
+      {vlans(R"("10": {"intfs": {}})"), "10: intfs: no such field"},
+      {vlans(R"("10": {"intf": {"Et1": 1}})"), "Et1: expected true or false"},
+      {vlans(R"("10": {"intf": {"Eth1": true}})"), "invalid interface name: Eth1"},
+      {vlans(R"("1-4094": {"intf": {)" + manyMembers + "}}"), "too many entries"},
+      {at("lag/input/config/cli", R"("phyIntf": {"Et1": {"lag": "Et2"}})"), "not a port-channel"},
+      {at("lag/input/config/cli", R"("phyIntf": {)" + manyLags + "}"), "has room for 256"},
+      {at("hardware/kelp/vcable/vtStatus", R"("defaultEve": {"Et1": 4095})"), "not within 1 to"},
+      {at(systemStatus, R"("portMap": {"2": {"fapPortId": 1}})"), "FAP port 0/1 is also port 1"},
+      {at(systemStatus, R"("portMap": {"9": {"intfName": "Et1"}})"), "Ethernet1 is also port 1"},
+      {at(systemStatus, R"("portMap": {"200": null})"), "port 200 is not on FAP 0"},
+      {at(systemStatus, R"("fap": {"1": {"name": "Other"}})"), "fap: describes the box"},
+  };
+  start(example("jericho"));
+  const std::string before = state();
+  for (const auto& [document, reason] : cases) expectRefusal({"apply", "-"}, document, reason);
+  EXPECT_EQ(state(), before);
+}
+
+TEST_F(Documents, RunNeedsABoxThatCanExist) {
+  const auto box = [](const char* oldest, const char* faps) {
+    return at(systemStatus,
+              Mox::join({R"("fixedSystem": true, "maxFapsInSystem": 1,)",
+                         R"("oldestFapInSystem": ")", oldest, R"(", "fap": )", faps}));
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"{}", "fixedSystem: is needed"},
+      {box("arad", "null"), "fap: is needed"},
+      {box("petra", "{}"), "a fixed system is built on arad or jericho"},
+      {box("arad", R"({"0": {"name": "F", "type": "jericho"}})"), "arad system has no jericho"},
+      {box("arad", R"({"1": {"name": "F", "type": "arad"}})"), "beyond maxFapsInSystem"},
+  };
+  for (const auto& [document, reason] : cases) expectRefusal({"run", "-"}, document, reason);
+}
+
+}  // namespace
+}  // namespace Support

@@ -1,0 +1,108 @@
+// A switch's folder, its control socket, and how it starts and ends.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "mox/EventLoop.h"
+#include "system/kelpsim/Kelpsim.h"
+
+namespace Support {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+class Life : public Kelpsim {
+ protected:
+  Mox::Ptr<Mox::FileDescriptor> connectAndSend(const std::string& bytes) const {
+    auto client = Mox::make<Mox::FileDescriptor>(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    (folder + "/control.sock").copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(connect(client->descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address),
+              0);
+    send(client->descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return client;
+  }
+
+  /// Whether the switch goes for a while without running at all.
+  bool fallsAsleep() const {
+    const auto activity = [&] {
+      const std::string status = contentsOf(Mox::join({"/proc/", running->id(), "/status"}));
+      const bool sleeping = status.find("(sleeping)") != status.npos;
+      return sleeping ? status.substr(status.find("voluntary_ctxt_switches")) : "";
+    };
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const std::string before = activity();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!before.empty() && activity() == before) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Life, ChipsOutliveAKilledSwitchAndTheNextOneFlushesWhatLeftMeanwhile) {
+  folder += std::string(120, 'x');  // Too long for the address of a socket.
+  start(example("arad"));
+  const std::string trace = Mox::join({"KelpTopo-", running->id(), ".blg"});
+  running->stop(SIGKILL);
+  expectRefusal({"chips"}, "", "no switch is running");
+  EXPECT_THAT(ask({"blinklog", trace}), HasSubstr("Ethernet3"));
+
+  start(example("arad") +
+        R"({"bridging/config": {"vlanConfig": {"20": {"intf": {"Et2": null}}}}})");
+  EXPECT_THAT(ask({"chips"}), HasSubstr(R"("ihpVlan":{"10":[1,3],"20":[3]})"));
+  EXPECT_THAT(ask({"get", "hardware/kelp/mact/hostFlushReport"}),
+              HasSubstr(R"({"vlan":20,"intf":"Ethernet2","time":)"));
+  EXPECT_EQ(running->stop(SIGINT).status, 0);
+}
+
+TEST_F(Life, AFolderThatIsUnfitIsRefused) {
+  start(example("arad"));
+  const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+  EXPECT_EQ(fs::status(folder).permissions() & others, fs::perms::none);
+  EXPECT_EQ(fs::status(folder + "/control.sock").permissions() & others, fs::perms::none);
+  expectRefusal({"run", "-"}, example("arad"), "is in use");
+  ask({"chips"});
+  running->stop(SIGTERM);
+
+  expectRefusal({"run", "-"}, example("jericho"), "another box");
+  fs::resize_file(folder + "/KelpTopo.fresco", 100);
+  expectRefusal({"run", "-"}, example("arad"), "has 100 bytes");
+  fs::resize_file(folder + "/chips", 0);
+  expectRefusal({"run", "-"}, example("arad"), "cut short");
+  fs::permissions(folder, fs::perms::all);
+  expectRefusal({"run", "-"}, example("arad"), "other users can write");
+}
+
+TEST_F(Life, NoClientCrashesItHangsItOrKeepsItAwake) {
+  start(example("jericho"));
+  for (const std::string& bytes :
+       {""s, "GET / HTTP/1.0\r\n\r\n"s, "kelpsim1\xff\xff\xff\xff"s, "kelpsim1\4\0\0\0\xff\0\0\0"s,
+        "kelpsim1\7\0\0\0\3\0\0\0get"s, "kelpsim1\11\0\0\0\5\0\0\0chips"s}) {
+    connectAndSend(bytes);
+  }
+  std::vector<Mox::Ptr<Mox::FileDescriptor>> stalled;
+  while (stalled.size() < 300) stalled.push_back(connectAndSend("kelp"));
+
+  expectRefusal({"get", "../x"}, "", "../x: no such path");
+  expectRefusal({"chips", "0"}, "", "VlanId::value");
+  expectRefusal({"call", "agentSm", "explode"}, "", "no such operation");
+  expectRefusal({"call", "agentSm", "processFlushRequest", "0", "", "flushTypeFdbFlush"}, "",
+                "needs a VLAN or an interface");
+  ask({"call", "agentSm", "processFlushRequest", "0", "Et1", "flushTypeFdbFlush"});
+  EXPECT_EQ(kelpsim({"command", "%s%n"}).out, "Error: Unsupported command\n");
+  EXPECT_TRUE(fallsAsleep());
+}
+
+TEST_F(Life, ItIsReadyWhileItWaitsForAValidPortMap) {
+  start(example("arad") + R"({"hardware/kelp/system/status/kelp": {"portMapValid": false}})");
+  expectRefusal({"command", "ShowPlatformVlan"}, "", "valid port map");
+  apply(example("arad"));
+  EXPECT_THAT(ask({"command", "ShowPlatformVlan,20"}), HasSubstr("Ethernet2"));
+}
+
+}  // namespace
+}  // namespace Support
