@@ -38,8 +38,6 @@ class HwTableBase : public Mox::PtrInterface {
 /// Table shadows by name. They are walked in the order in which they were added.
 class HwShadow : public Mox::Entity {
  public:
-  struct Notifiee : Mox::Notifiee {};
-
   using Entity::Entity;
 
   /// A second table of the same name is a name-in-use error.

@@ -71,7 +71,11 @@ void KelpTopoCliCallback::handleCommand(U32 socket, Mox::String8 command) {
 
 void KelpTopoCliCallback::handleCounterCommand(Reply& reply, const Command& command) {
   if (command.beginsWith(miscStatsKeyword)) {
-    command.contains("clear") ? doClearKelpTopoMiscStats() : doShowKelpTopoMiscStats(reply);
+    if (command.contains("clear")) {
+      doClearKelpTopoMiscStats();
+    } else {
+      doShowKelpTopoMiscStats(reply);
+    }
   } else if (command.contains("start")) {
     doStartKelpTopoPerfStatsCollection();
   } else if (command.contains("print")) {

@@ -109,16 +109,48 @@ class TopoStpSchanCmds : public SchanAccel::SchanCmds {
 // The rest only gives each table's commands their names.
 
 template <const CmdFormat& table>
-struct VlanWriteCmd final : TopoWriteCmd {
-  VlanWriteCmd(SchanAccel::Fapmask fapmaskIn, Status kelpStatus, U16 vlan, Vector portmap)
-      : TopoWriteCmd(table, fapmaskIn, std::move(kelpStatus), vlan, std::move(portmap)) {}
+struct VlanWriteCmd : TopoWriteCmd {
+  VlanWriteCmd(SchanAccel::Fapmask fapmaskIn, Status kelpStatus, U16 vlan, Vector ports)
+      : TopoWriteCmd(table, fapmaskIn, std::move(kelpStatus), vlan, std::move(ports)) {}
+
+  U16 vlan() const { return static_cast<U16>(key()); }
 };
 
 template <const CmdFormat& table, bool keyedByPort>
-struct StpWriteCmd final : TopoWriteCmd {
+struct StpWriteCmd : TopoWriteCmd {
   StpWriteCmd(SchanAccel::Fapmask fapmaskIn, Status kelpStatus, U32 portId, U32 topoId, Vector bits)
       : TopoWriteCmd(table, fapmaskIn, std::move(kelpStatus), keyedByPort ? portId : topoId,
-                     std::move(bits)) {}
+                     std::move(bits)),
+        portId_(portId),
+        topoId_(topoId) {}
+
+  MOX_CONSTANT(portId, U32);
+  MOX_CONSTANT(topoId, U32);
+};
+
+struct IhpVlanMembershipWriteCmd final : VlanWriteCmd<ihpVlanCmds> {
+  using VlanWriteCmd::VlanWriteCmd;
+  const BitVector& portmap() const { return vector(); }
+};
+
+struct EgqVsiMembershipWriteCmd final : VlanWriteCmd<egqVsiCmds> {
+  using VlanWriteCmd::VlanWriteCmd;
+  const BitVector& portmap() const { return vector(); }
+};
+
+struct EpniTxTableWriteCmd final : VlanWriteCmd<epniTxCmds> {
+  using VlanWriteCmd::VlanWriteCmd;
+  const BitVector& portmapTag() const { return vector(); }
+};
+
+struct IhpStpIngressTableWriteCmd final : StpWriteCmd<ihpStpCmds, /*keyedByPort=*/true> {
+  using StpWriteCmd::StpWriteCmd;
+  const BitVector& stpState() const { return vector(); }
+};
+
+struct EpniStpTxTableWriteCmd final : StpWriteCmd<epniStpCmds, /*keyedByPort=*/false> {
+  using StpWriteCmd::StpWriteCmd;
+  const BitVector& portmap() const { return vector(); }
 };
 
 template <const CmdFormat& table>
@@ -127,11 +159,6 @@ struct DownloadCmd final : TopoDownloadCmd {
       : TopoDownloadCmd(table, fapmaskIn, std::move(kelpStatus), offset, dmaAddr, count) {}
 };
 
-using IhpVlanMembershipWriteCmd = VlanWriteCmd<ihpVlanCmds>;
-using EgqVsiMembershipWriteCmd = VlanWriteCmd<egqVsiCmds>;
-using EpniTxTableWriteCmd = VlanWriteCmd<epniTxCmds>;
-using IhpStpIngressTableWriteCmd = StpWriteCmd<ihpStpCmds, /*keyedByPort=*/true>;
-using EpniStpTxTableWriteCmd = StpWriteCmd<epniStpCmds, /*keyedByPort=*/false>;
 using IhpVlanMembershipDownloadCmd = DownloadCmd<ihpVlanCmds>;
 using EgqVsiMembershipDownloadCmd = DownloadCmd<egqVsiCmds>;
 using EpniTxTableDownloadCmd = DownloadCmd<epniTxCmds>;

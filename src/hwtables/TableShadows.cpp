@@ -26,26 +26,18 @@ U32 FrescoHwTableBase::entryOffset(FapId fap, U32 key) const {
 }
 
 Mox::Ptr<BitVector> FrescoHwTableBase::entryData(FapId fap, U32 key) const {
-  auto entry = BitVector::BitVectorIs(swEntrySizeBits());
-  std::ranges::copy(entryBytes(fap, key), entry->bitData().begin());
+  Mox::Ptr<BitVector> entry = load(fap, key);
   MOX_TRACE(9, "  Reading ", name(),
             placeText(fap, hasOneEntry() ? "" : Mox::join({", ", key}), entryOffset(fap, key)),
             ", ", format_.vectorName, " = ", *entry);
   return entry;
 }
 
-bool FrescoHwTableBase::holdsSliceOf(const BitVector& ports, FapId fap, U32 key) const {
-  const std::span<const U8> entry = entryBytes(fap, key);
-  MOX_ASSERT((fap.value() + 1U) * swEntrySizeBits() <= ports.size());
-  return std::ranges::equal(entry,
-                            ports.bitData().subspan(fap.value() * entry.size(), entry.size()));
-}
-
 Mox::Ptr<BitVector> FrescoHwTableBase::checkAndUpdate(FapId fap, U32 key, const BitVector& vector,
                                                       bool verify) {
   MOX_ASSERT(vector.size() == swEntrySizeBits(),
              Mox::join({format_.vectorName, "->size() == swEntrySizeBits()"}));
-  Mox::Ptr<BitVector> previous = entryData(fap, key);
+  Mox::Ptr<BitVector> previous = load(fap, key);
   if (!verify && !previous->equals(vector)) store(fap, key, vector);
   return previous;
 }
@@ -59,6 +51,12 @@ void FrescoHwTableBase::processWriteCmd(const Mox::Ptr<SchanAccel::SchanCmd>& cm
             placeText(fap, Mox::join({", ", write->key()}), entryOffset(fap, key)),
             isVlanTable() ? Mox::join({", ", format_.vectorName, " = ", write->vector()}) : "");
   store(fap, key, write->vector());
+}
+
+Mox::Ptr<BitVector> FrescoHwTableBase::load(FapId fap, U32 key) const {
+  Mox::Ptr<BitVector> entry = BitVector::BitVectorIs(swEntrySizeBits());
+  std::ranges::copy(entryBytes(fap, key), entry->bitData().begin());
+  return entry;
 }
 
 void FrescoHwTableBase::store(FapId fap, U32 key, const BitVector& vector) {

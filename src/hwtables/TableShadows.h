@@ -113,8 +113,6 @@ class FrescoHwTableBase : public SchanAccel::HwTableBase {
   }
   /// A copy of them.
   Mox::Ptr<BitVector> entryData(FapId fap, U32 key = 0) const;
-  /// Whether the entry equals that FAP's slice of a system-wide vector.
-  bool holdsSliceOf(const BitVector& ports, FapId fap, U32 key) const;
   /// Returns the entry as it was, and stores `vector` in its place unless `verify` is set.
   Mox::Ptr<BitVector> checkAndUpdate(FapId fap, U32 key, const BitVector& vector, bool verify);
 
@@ -129,6 +127,7 @@ class FrescoHwTableBase : public SchanAccel::HwTableBase {
   U32 bytesPerFap() const { return numEntries() * hwEntrySizeBytes(); }
   bool isVlanTable() const { return numEntries() == Constants::vlansPerSystem; }
   bool hasOneEntry() const { return numEntries() == 1; }
+  Mox::Ptr<BitVector> load(FapId fap, U32 key) const;
   void store(FapId fap, U32 key, const BitVector& vector);
   bool downloadsTo(FapId fap) const;
   Mox::String8 placeText(FapId fap, const Mox::String8& key, U32 offset) const;

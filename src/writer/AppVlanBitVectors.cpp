@@ -20,24 +20,24 @@ void merge(BitVector& into, const Mox::Ptr<BitVector>& stored) {
 void AppVlanBitVectors::doStore(const XactConfig& request) {
   if (!vlans_.find(request.vlan())) vlans_.insert(request.vlan(), {});
   VlanVectors& stored = *vlans_.find(request.vlan());
-  keep(stored.ingress, request.portBitVector());
-  keep(stored.egress, request.portEgressBitVector());
-  keep(stored.tagged, request.portTagBitVector());
-  keep(stored.excluded, request.excludePortBitVector());
+  keep(stored.ingressPortVlanBV, request.portBitVector());
+  keep(stored.egressPortVlanBV, request.portEgressBitVector());
+  keep(stored.portVlanTagBV, request.portTagBitVector());
+  keep(stored.ingressExcludedPortVlanBV, request.excludePortBitVector());
 }
 
 void AppVlanBitVectors::doMergeInto(const VlanVectors& merged, Bridging::VlanId vlan) const {
   const VlanVectors* const stored = vlans_.find(vlan);
   if (!stored) return;
-  merge(*merged.ingress, stored->ingress);
-  merge(*merged.egress, stored->egress);
-  merge(*merged.tagged, stored->tagged);
-  merge(*merged.excluded, stored->excluded);
+  merge(*merged.ingressPortVlanBV, stored->ingressPortVlanBV);
+  merge(*merged.egressPortVlanBV, stored->egressPortVlanBV);
+  merge(*merged.portVlanTagBV, stored->portVlanTagBV);
+  merge(*merged.ingressExcludedPortVlanBV, stored->ingressExcludedPortVlanBV);
 }
 
 bool AppVlanBitVectors::isTagged(Bridging::VlanId vlan, SpId port) const {
   const VlanVectors* const stored = vlans_.find(vlan);
-  return stored && stored->tagged && stored->tagged->data(port);
+  return stored && stored->portVlanTagBV && stored->portVlanTagBV->data(port);
 }
 
 }  // namespace Hardware::KelpTopo

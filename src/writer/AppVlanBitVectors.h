@@ -8,10 +8,10 @@ namespace Hardware::KelpTopo {
 
 /// The four system-wide vectors of a request.
 struct VlanVectors {
-  Mox::Ptr<BitVector> ingress;
-  Mox::Ptr<BitVector> egress;
-  Mox::Ptr<BitVector> tagged;
-  Mox::Ptr<BitVector> excluded;
+  Mox::Ptr<BitVector> ingressPortVlanBV;
+  Mox::Ptr<BitVector> egressPortVlanBV;
+  Mox::Ptr<BitVector> portVlanTagBV;
+  Mox::Ptr<BitVector> ingressExcludedPortVlanBV;
 };
 
 class AppVlanBitVectors : public Mox::PtrInterface {

@@ -49,9 +49,9 @@ void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
   MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
   const VlanVectors merged{newPortVector(), newPortVector(), newPortVector(), newPortVector()};
   for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
-  merged.ingress->doClearBitsFrom(*merged.excluded);
-  xactConfigDir()->xactConfigIs(vlan, merged.ingress, merged.egress, merged.tagged, nullptr,
-                                verify);
+  merged.ingressPortVlanBV->doClearBitsFrom(*merged.ingressExcludedPortVlanBV);
+  xactConfigDir()->xactConfigIs(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,
+                                merged.portVlanTagBV, nullptr, verify);
 }
 
 void TopoSchanSm::handleXactConfig(VlanId vlan) {

@@ -69,23 +69,25 @@ U32 TopoSchanSm::doRetag(const Retag& change) {
   std::vector<Kelp::FapPortId> withdrawn;
   if (change.withdraw) {
     for (const Kelp::FapPortId port : change.withdraw->setBits()) {
-      isReplayDone() ? withdrawn.push_back(port)
-                     : deferredWithdrawals_->doSet(spIdOf(change.fap, port));
+      if (isReplayDone()) {
+        withdrawn.push_back(port);
+      } else {
+        deferredWithdrawals_->doSet(spIdOf(change.fap, port));
+      }
     }
   }
 
   const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(U16{0});
-  const Mox::Ptr<BitVector> entry = BitVector::BitVectorIs(constants()->frontPanelPortsPerFap());
   for (U16 number = change.first.value(); number <= change.last.value(); ++number) {
     const VlanId vlan(number);
-    const std::span<const U8> stored = shadows_.epniTx->entryBytes(change.fap, number);
-    std::ranges::copy(stored, entry->bitData().begin());
+    const Mox::Ptr<BitVector> entry = shadows_.epniTx->entryData(change.fap, number);
     if (change.add) entry->doOrEquals(*change.add);
     for (const Kelp::FapPortId port : withdrawn) {
       if (!isTagWanted(vlan, spIdOf(change.fap, port))) entry->doClear(port);
     }
-    if (std::ranges::equal(stored, entry->bitData())) continue;
-    programVlanTagTables(*cmds, change.fap, vlan, entry->clone(), change.verify);
+    if (checkAndUpdateHwShadowVlanTag(change.fap, vlan, *entry, change.verify)) {
+      programVlanTagTables(*cmds, change.fap, vlan, entry);
+    }
   }
   if (cmds->cmds() > 0) doEnqueue(cmds);
   return cmds->cmds();

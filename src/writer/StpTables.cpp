@@ -28,6 +28,7 @@ void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortI
   const Blinklog::BlockTimerMsg timer(__func__);
   BLINK_TRACE(4, "doWriteStpTables: spid ", spId);
 
+  MOX_ASSERT(!shadows_.ihpStp.empty(), "false");
   // Where there are two ingress shadows, Arad's has fewer ports than a FAP may have.
   const auto hasPort = [&](FrescoHwTableBase* shadow) { return fapPortId < shadow->numEntries(); };
   const auto source = std::ranges::find_if(shadows_.ihpStp, hasPort);

@@ -164,11 +164,15 @@ class TopoSchanSm : public Mox::PtrInterface {
   void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
                          const BitVector& portmapTag, bool verify);
   bool hasConflict(VlanId vlan, const BitVector& portmap, const BitVector& portmapTag) const;
+  bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
+                                  const BitVector& portmapEgress, bool verify);
+  bool checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
+                                     bool verify);
   void programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
                          const Mox::Ptr<BitVector>& portmap,
-                         const Mox::Ptr<BitVector>& portmapEgress, bool verify);
+                         const Mox::Ptr<BitVector>& portmapEgress);
   void programVlanTagTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
-                            const Mox::Ptr<BitVector>& portmapTag, bool verify);
+                            const Mox::Ptr<BitVector>& portmapTag);
 
   // StpTables.cpp
   void handleXactTopoStateConfig(U32 spId);

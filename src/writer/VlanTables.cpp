@@ -1,5 +1,5 @@
-// The three VLAN tables. A merged request is compared with the shadows in place, FAP by FAP, and
-// only an entry that differs costs a slice and a command.
+// The three VLAN tables. A merged request is compared with the shadows FAP by FAP, and only an
+// entry that differs costs a command.
 #include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {
@@ -35,13 +35,14 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
     tags->doOrEquals(portmapTag);
     for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
       const FapId fap(number);
-      if (!shadows_.ihpVlan->holdsSliceOf(portmap, fap, vlan.value()) ||
-          !shadows_.egqVsi->holdsSliceOf(portmapEgress, fap, vlan.value())) {
-        programVlanTables(*cmds, fap, vlan, sliceOf(portmap, fap), sliceOf(portmapEgress, fap),
-                          verify);
+      const Mox::Ptr<BitVector> ingress = sliceOf(portmap, fap);
+      const Mox::Ptr<BitVector> egress = sliceOf(portmapEgress, fap);
+      const Mox::Ptr<BitVector> tagged = sliceOf(*tags, fap);
+      if (checkAndUpdateHwShadowVlan(fap, vlan, *ingress, *egress, verify)) {
+        programVlanTables(*cmds, fap, vlan, ingress, egress);
       }
-      if (!shadows_.epniTx->holdsSliceOf(*tags, fap, vlan.value())) {
-        programVlanTagTables(*cmds, fap, vlan, sliceOf(*tags, fap), verify);
+      if (checkAndUpdateHwShadowVlanTag(fap, vlan, *tagged, verify)) {
+        programVlanTagTables(*cmds, fap, vlan, tagged);
       }
     }
   }
@@ -56,6 +57,8 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
 }
 
 /// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
+/// Such a request is refused whole. It completes all the same, with the chips as they were: the
+/// conflict may last for ever, and every port state of the VLAN's topology would wait for it.
 bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
                               const BitVector& portmapTag) const {
   const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
@@ -73,22 +76,46 @@ bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
   return true;
 }
 
-/// For a FAP on which either membership entry differs from its shadow. Both are written.
-void TopoSchanSm::programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
-                                    const Mox::Ptr<BitVector>& portmap,
-                                    const Mox::Ptr<BitVector>& portmapEgress, bool verify) {
+/// Tells whether either membership entry differed from its shadow, which now holds the new one.
+/// With `verify` a difference stops the process instead, and the shadows stay as they were.
+bool TopoSchanSm::checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
+                                             const BitVector& portmapEgress, bool verify) {
+  const auto oldIhp = shadows_.ihpVlan->checkAndUpdate(fap, vlan.value(), portmap, verify);
+  const auto oldEgq = shadows_.egqVsi->checkAndUpdate(fap, vlan.value(), portmapEgress, verify);
+  if (portmap.equals(*oldIhp) && portmapEgress.equals(*oldEgq)) return false;
+
   if (verify) {
-    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan, " does NOT match hw shadow portmap = ", *portmap,
-              " portmapEgress = ", *portmapEgress,
-              " ihpPortmapShadow = ", *shadows_.ihpVlan->entryData(fap, vlan.value()),
-              " egqPortmapShadow = ", *shadows_.egqVsi->entryData(fap, vlan.value()));
+    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan, " does NOT match hw shadow portmap = ", portmap,
+              " portmapEgress = ", portmapEgress, " ihpPortmapShadow = ", *oldIhp,
+              " egqPortmapShadow = ", *oldEgq);
     MOX_FAIL(R"(false && "Vlan portmap does NOT match HwShadow")");
   }
-  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmap = ", *portmap,
-            ", with portmapEgress = ", *portmapEgress);
+  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmap = ", portmap,
+            ", with portmapEgress = ", portmapEgress);
   BLINK_LOG(7, "Programming Vlan ", vlan, ", FapId ", fap,
             ", with portmap = , with portmapEgress = ");
+  return true;
+}
 
+/// The same for the tag entry.
+bool TopoSchanSm::checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
+                                                bool verify) {
+  const auto old = shadows_.epniTx->checkAndUpdate(fap, vlan.value(), portmapTag, verify);
+  if (portmapTag.equals(*old)) return false;
+
+  if (verify) {
+    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan,
+              " does NOT match hw shadow portmapTag = ", portmapTag, " portmapTagShadow = ", *old);
+    MOX_FAIL(R"(false && "Vlan portmapTag does NOT match HwShadow")");
+  }
+  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ", portmapTag);
+  BLINK_LOG(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ");
+  return true;
+}
+
+void TopoSchanSm::programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
+                                    const Mox::Ptr<BitVector>& portmap,
+                                    const Mox::Ptr<BitVector>& portmapEgress) {
   const SchanAccel::Fapmask mask(fap);
   append(cmds, ihpVlanMembershipWriteCmdFactory(mask, kelpStatus(), vlan.value(), portmap),
          *shadows_.ihpVlan);
@@ -97,18 +124,8 @@ void TopoSchanSm::programVlanTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
   kelpTopoMiscStats()->numSchanCmdsInc(2);
 }
 
-/// For a FAP on which the tag entry differs from its shadow.
 void TopoSchanSm::programVlanTagTables(TopoSchanCmds& cmds, FapId fap, VlanId vlan,
-                                       const Mox::Ptr<BitVector>& portmapTag, bool verify) {
-  if (verify) {
-    MOX_TRACE(1, "FapId ", fap, ", Vlan ", vlan,
-              " does NOT match hw shadow portmapTag = ", *portmapTag,
-              " portmapTagShadow = ", *shadows_.epniTx->entryData(fap, vlan.value()));
-    MOX_FAIL(R"(false && "Vlan portmapTag does NOT match HwShadow")");
-  }
-  MOX_TRACE(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ", *portmapTag);
-  BLINK_LOG(7, "Programming Vlan ", vlan, ", FapId ", fap, ", with portmapTag = ");
-
+                                       const Mox::Ptr<BitVector>& portmapTag) {
   const SchanAccel::Fapmask mask(fap);
   append(cmds, epniTxTableWriteCmdFactory(mask, kelpStatus(), vlan.value(), portmapTag),
          *shadows_.epniTx);
