@@ -108,6 +108,22 @@ TEST_F(AradWriter, ABatchCompletesWithItsLastCmdlet) {
   EXPECT_THAT(completed(), ElementsAre(10, 20));
 }
 
+TEST_F(AradWriter, WorkWaitsForACoprocessorThatHasGone) {
+  SchanAccel::CoprocessorStatus& status = *board.coprocessorStatus();
+  const SchanAccel::Coprocessor coprocessor = status.coprocessor("coprocessor0");
+  Support::TraceCapture trace("TopoSchan", 0);
+  status.coprocessorDel("coprocessor0");
+  post(10, {.members = {1}});
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), IsEmpty());
+  EXPECT_THAT(completed(), IsEmpty());
+
+  status.coprocessorIs("coprocessor0", coprocessor);
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1));
+  EXPECT_THAT(completed(), ElementsAre(10));
+  EXPECT_THAT(trace.texts, ElementsAre("topoSchanSm coprocessor0 id 0 valid 0 fapmask 0x0",
+                                       "topoSchanSm coprocessor0 id 0 valid 1 fapmask 0x3"));
+}
+
 TEST_F(Writer, ClientsAreMergedOnceAllHaveReplayedAndStayMerged) {
   start();
   post(10, {.members = {1, 2}, .tagged = {2}});
