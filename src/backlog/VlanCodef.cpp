@@ -5,9 +5,12 @@
 namespace Hardware::KelpTopo {
 
 VlanCodef::VlanCodef(const Inputs& inputs, AgentSm* agentSm)
-    : ClientCodef(inputs, {.name = "VlanCodef",
-                           .replayDoneMessage = " restoration done agentsm ",
-                           .binaryTrace = true}),
+    : ClientCodef(inputs,
+                  {.name = "VlanCodef",
+                   .replayDoneMessage = " restoration done agentsm ",
+                   .requeuePrefix = "vlan ",
+                   .requeueSuffix = " saw update since we fired xaction,  marking dirty again",
+                   .binaryTrace = true}),
       agentSm_(agentSm) {}
 
 void VlanCodef::doServe(Bridging::VlanId vlan) {
