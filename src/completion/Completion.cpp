@@ -4,6 +4,17 @@
 
 namespace Hardware::KelpTopo {
 
+namespace {
+
+/// The writer didn't take the request, because another client's was in flight, and that is what has
+/// completed. Whoever the request drops is still in the chips, and would learn again after a flush.
+bool wasPutOff(const XactConfig& request) {
+  return request.dirty() &&
+         request.cmdRingEnqueueVersion() == CmdRingConstants::invalidCmdRingVersion;
+}
+
+}  // namespace
+
 void AgentSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
   MOX_TRACE(8, "handleXactStatus", " VlanId: ", vlanId);
   if (xactStatusApp()->xactStatusHas(vlanId)) doOnHwProgrammingDone(vlanId);
@@ -24,7 +35,7 @@ void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
   const VlanId vlan(key.value());
   const XactConfig* const xactConfig = xactConfigApp()->xactConfig(vlan);
   MOX_ASSERT(xactConfig);
-  doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
+  if (!wasPutOff(*xactConfig)) doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
   // After a dirty request the chips are still behind: the port states wait for the next one.
   if (!xactConfig->dirty()) doUpdateTopoPortStatus(vlan);
   vlanCodef()->doRetire(vlan);

@@ -5,6 +5,7 @@
 namespace Support {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
@@ -48,6 +49,30 @@ TEST_F(Flushes, WhoLeavesIsFlushedOnceTheChipsHaveDroppedIt) {
               UnorderedElementsAre("10/Ethernet2", "10/Ethernet8", "10/Port-Channel1"));
   EXPECT_EQ(outstanding(), 0U);
   EXPECT_EQ(stats().numHwUpdateFlushRequested(), 3U);
+}
+
+TEST_F(Flushes, ARequestThatWaitedBehindAnotherClientsFlushesNothingYet) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+  holdRing();
+  db.vlanMappingStatus.vlanXlateStatusIs(intf("Ethernet3"))
+      ->hwEgressVlanXlateIs(vlanId(20), vlanId(10));
+  settle();
+  removeMember(10, "Ethernet2");
+  settle();
+
+  // Only the other client's tag entry gets through, to both cores, and the port goes on learning.
+  const TraceCapture trace("KelpTopoAgent", 3);
+  box.board().letThrough(2);
+  settle();
+  EXPECT_THAT(trace.texts,
+              Contains("vlan 10 saw update since we fired xaction,  marking dirty again"));
+  ASSERT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet2"));
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+
+  releaseRing();
+  settle();
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet2"));
 }
 
 TEST_F(Flushes, APortThatLeftThePortMapIsNotMistakenForAllPorts) {
