@@ -15,6 +15,7 @@ void XlateSm::handleNativeMapping() {
   const Bridging::VlanXlateMapping* mapping = (input().*dir_.native)();
   if (mapping) {
     MOX_TRACE(8, "VlanMappingXactSm::handle", dir_.title, "NativeVlanXlate: creating for ", intf());
+    MOX_ASSERT(client().vlanXlateStatusDir()->vlanXlateStatusHas(intf()), "status");
   }
   nativeVlanXlateMappingIs(mapping);
   handleNativeVlanXlate();
