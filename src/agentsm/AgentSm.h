@@ -347,6 +347,8 @@ class AgentSm : public Mox::PtrInterface {
 
   // The verify pass, which only an outside tool starts.
   MOX_FIELD(verifyEnabled, bool);
+  /// Whether a change is on its way to the VLAN, so that what follows from it is rightly behind.
+  bool isVlanChanging(VlanId vlan) const;
   void doVerify();
   void doVerifyVlanPortMembership(VlanId vlan, const BitVector& bitVector) const;
 

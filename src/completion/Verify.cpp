@@ -101,14 +101,6 @@ bool isEqual(const BitVector& v1, const BitVector& v2) {
   return true;
 }
 
-/// Whether a change is on its way to the VLAN, so that the shadows are rightly behind. One that
-/// waits in the LAG backlog may concern any VLAN.
-bool isChanging(const AgentSm& agentSm, VlanId vlan) {
-  const TopoConfig* const topo = agentSm.brTopoConfig()->vidToTopoMap(vlan);
-  return !agentSm.vlanCodef()->isSettled(vlan) || agentSm.lagBacklogDir()->lagBacklogs() > 0 ||
-         (topo && agentSm.topoBacklogDir()->topoBacklogHas(topo->name()));
-}
-
 void verifyMirrorDestinations(AgentSm& agentSm) {
   for (const auto& [intf, status] : agentSm.ethIntfStatusDir()->intfStatusIterator()) {
     if (AgentSm::isMirrorDestination(*status)) {
@@ -123,6 +115,13 @@ void verifyMirrorDestinations(AgentSm& agentSm) {
 
 }  // namespace
 
+bool AgentSm::isVlanChanging(VlanId vlan) const {
+  const TopoConfig* const topo = brTopoConfig()->vidToTopoMap(vlan);
+  // A port that waits in the LAG backlog may concern any VLAN.
+  return !vlanCodef()->isSettled(vlan) || lagBacklogDir()->lagBacklogs() > 0 ||
+         (topo && topoBacklogDir()->topoBacklogHas(topo->name()));
+}
+
 void AgentSm::doVerify() {
   MOX_TRACE(8, "doVerify");
   if (!verifyEnabled()) {
@@ -133,7 +132,7 @@ void AgentSm::doVerify() {
   const Mox::Ptr<HwVlans> vlans = topoSchanSm()->getProgrammedVlans();
   for (const VlanId vlan : brConfig()->vlanConfigKeys()) vlans->vlanIs(vlan, true);
   for (const VlanId vlan : vlans->vlanKeys()) {
-    if (isChanging(*this, vlan)) continue;
+    if (isVlanChanging(vlan)) continue;
     const Mox::Ptr<BitVector> hwPortBits = doCalculateHwPortBitVector(vlan);
     const Mox::Ptr<BitVector> tagBits = doUpdateVlanPortTagBitVector(vlan);
     doVerifyVlanPortMembership(vlan, *hwPortBits);

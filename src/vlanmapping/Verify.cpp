@@ -46,11 +46,7 @@ class VlanMappingXactSm::Verifier {
     // The native mapping decides the bit of a tag that it shares.
     if (nativeTag(input_.hwIngressNativeVlanXlate()) == Bridging::VlanIdOrNone(pairing.tag)) return;
     // The tag follows only when the main client has served the VLAN.
-    const AgentSm& main = *sm_.agentSm();
-    if (main.vlanBacklogDir()->vlanBacklogHas(pairing.vlan) ||
-        main.xactConfigApp()->xactConfigHas(pairing.vlan)) {
-      return;
-    }
+    if (sm_.agentSm()->isVlanChanging(pairing.vlan)) return;
     const bool member = sm_.isHwMember(spId_, pairing.vlan);
     MOX_TRACE(8, "VlanPortBit(", pairing.vlan, "): ", member, " VlanXlateBit(", pairing.tag,
               "): ", ports.data(spId_));

@@ -35,10 +35,16 @@ TEST_F(VerifyingTranslations, AcceptsConsistentStatesAndWritesNothing) {
   const U64 writes = chips().vlanWrites();
   verify();
   EXPECT_EQ(chips().vlanWrites(), writes);
+}
+
+TEST_F(VerifyingTranslations, SkipsATagWhileAChangeIsOnItsWayToItsVlan) {
+  translateIn("Ethernet2", 200, 10);
+  settle();
+  setPortState("Ethernet1", discarding);
+  client().doVerify();
 
   // The second change waits behind the first, and the tag with it.
   holdRing();
-  addMember(10, trunk("Ethernet3"));
   settle();
   addMember(10, trunk("Ethernet2"));
   settle();
