@@ -66,11 +66,13 @@
 ///
 ///   x(key)            the value; the type's default when absent
 ///   xHas(key), xs()   presence, and the number of entries
-///   xIs(key, value)   creates or updates, and notifies unless nothing changed; a null `Ptr`
-///   deletes newX(key, value)  the same without notifying xDel(key)         removes, notifies and
-///   returns the value; nothing when absent xDelAll()         `xDel` of each key xNotify(key)
-///   delivers `onX(key)` xIterator()       for (const auto& [key, value] : ...), safe against
-///   changes (see Walk.h) xKeys()           for (const auto key : ...), likewise
+///   xIs(key, value)   creates or updates, and notifies of a change; a null `Ptr` deletes
+///   newX(key, value)  the same without notifying
+///   xDel(key)         removes, notifies and returns the value; nothing when absent
+///   xDelAll()         `xDel` of each key
+///   xNotify(key)      delivers `onX(key)`
+///   xIterator()       for (const auto& [key, value] : ...), safe against changes (see Walk.h)
+///   xKeys()           for (const auto key : ...), likewise
 #define MOX_VALUES(x, X, Key, Value) MOX_DETAIL_VALUES(x, X, Key, Value, ::Mox::HashOrder)
 /// The same, walked in ascending order of the key itself.
 #define MOX_ORDERED_VALUES(x, X, Key, Value) \
@@ -82,8 +84,7 @@
 ///
 ///   x(key)                  the object, or null
 ///   xIs(key, arguments...)  the object, built and notified if absent; one that was built from
-///   other
-///                           arguments (see MOX_ARGUMENTS) is a name-in-use error
+///                           other arguments (see MOX_ARGUMENTS) is a name-in-use error
 ///   newX(key, arguments...) builds and inserts without notifying
 ///   xAdd(key, object)       inserts, or replaces by, an object filled beforehand, and notifies
 #define MOX_OBJECTS(x, X, Key, Type) MOX_DETAIL_OBJECTS(x, X, Key, Type, ::Mox::HashOrder)

@@ -122,9 +122,9 @@ class AgentSm : public Mox::PtrInterface {
   // ---- Defined below: what every folder asks about a port ----
 
   /// Whether the port is one that the agent programs; traces when it isn't.
-  bool isGen2PlusPort(IntfId intf) const { return gen2PlusPort(intf) != nullptr; }
+  bool isGen2PlusPort(IntfId intf) const { return gen2PlusPort(intf).has_value(); }
   /// The same question, answered with the port's place.
-  const KelpStatusCache* gen2PlusPort(IntfId intf) const;
+  KelpStatusCacheDir::Place gen2PlusPort(IntfId intf) const;
   bool isPetraPort(IntfId intf) const;
   SpId intfIdToSpId(IntfId intf) const { return kelpStatusCacheDir()->intfIdToSpId(intf); }
 
@@ -362,8 +362,8 @@ class AgentSm : public Mox::PtrInterface {
 
 // These run for every member of every VLAN, so they are inline.
 
-inline const KelpStatusCache* AgentSm::gen2PlusPort(IntfId intf) const {
-  const KelpStatusCache* port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
+inline KelpStatusCacheDir::Place AgentSm::gen2PlusPort(IntfId intf) const {
+  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
   if (!port) MOX_TRACE(5, "Interface ", intf, " is NOT Gen2Plus (Arad/Jericho) port");
   return port;
 }

@@ -57,15 +57,15 @@ void EthPhyIntfLagConfigSm::doProcessLagMembership() {
     if (lag) sm.doRequestFlush({}, intfId_, KelpTopoFlushTypes::flushTypeNonGen2PlusPort);
     return;
   }
-  const KelpStatusCache* const port = sm.gen2PlusPort(intfId_);
+  const auto port = sm.gen2PlusPort(intfId_);
   if (!port) return;
 
   sm.lagBacklogDir()->lagBacklogIs(intfId_, true);
   sm.doScheduleLagBacklogProcessing();
 
-  if (port->spId() == 0) return;
-  if (sm.xactTopoStateConfigDir()->xactTopoStateConfigHas(port->spId())) {
-    BLINK_TRACE(3, "xaction pending for spid ", port->spId());
+  if (port->spId == 0) return;
+  if (sm.xactTopoStateConfigDir()->xactTopoStateConfigHas(port->spId)) {
+    BLINK_TRACE(3, "xaction pending for spid ", port->spId);
     // The completion of that request arms the processor.
     sm.dirtyLagMemberIs(intfId_, true);
   } else {

@@ -35,7 +35,7 @@ void VlanConfigSm::handleIntf(Fabra::IntfId intf) {
     return;
   }
 
-  const KelpStatusCache* const port = sm.gen2PlusPort(intf);
+  const auto port = sm.gen2PlusPort(intf);
   if (!port && !isIntfLag(intf)) return;
 
   sm.vlansOf(intf).doSetVal(vid_.value(), member);
@@ -44,7 +44,7 @@ void VlanConfigSm::handleIntf(Fabra::IntfId intf) {
   } else if (sm.isIntfLagMemberActive(intf)) {
     handleLagMemberPort(intf, member);
   } else {
-    handlePort(intf, port->spId(), member);
+    handlePort(intf, port->spId, member);
   }
   sm.vlanBacklogDir()->vlanBacklogIs(vid_, true);
   sm.doScheduleLagBacklogProcessing();

@@ -104,12 +104,12 @@ Mox::Ptr<BitVector> AgentSm::doUpdateVlanPortTagBitVector(VlanId vlan) const {
   }
 
   for (const auto& [intf, tagged] : config->intfIterator()) {
-    if (const KelpStatusCache* port = gen2PlusPort(intf)) {
-      if (!tagged || port->spId() == 0) continue;
+    if (const auto port = gen2PlusPort(intf)) {
+      if (!tagged || port->spId == 0) continue;
       // The port carries the VLAN for its port-channel, so the port-channel's flag decides.
       if (isIntfLagMemberActive(intf) && config->intfHas(configuredLag(intf))) continue;
-      MOX_TRACE(5, "Adding port ", intf, " portId ", port->spId(), " to portBitVector");
-      tagBits->doSet(port->spId());
+      MOX_TRACE(5, "Adding port ", intf, " portId ", port->spId, " to portBitVector");
+      tagBits->doSet(port->spId);
     } else if (isIntfLag(intf)) {
       const LagConfig* const lagConfig = lagConfigDir()->lagConfig(intf);
       if (tagged && lagConfig) tagLagMembers(*tagBits, *lagConfig, *kelpStatusCacheDir());

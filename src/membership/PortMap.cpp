@@ -14,18 +14,14 @@ void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap
     const Fabra::IntfId intf = status.intfName(systemPort);
     const Kelp::FapType type = status.fapType(place.fapId);
 
-    Mox::Ptr<KelpStatusCache> port;
+    KelpStatusCache port{.fapId = place.fapId, .fapPortId = place.fapPortId};
     if (isGen2Plus(type)) {
-      port = cache.kelpStatusGen2PlusIs(intf);
-      port->spIdIs(static_cast<SpId>(place.fapId.value() * portsPerFap + place.fapPortId));
-      cache.intfIdBySpIdIs(port->spId(), intf);
+      port.spId = static_cast<SpId>(place.fapId.value() * portsPerFap + place.fapPortId);
+      cache.kelpStatusGen2PlusIs(intf, port);
+      cache.intfIdBySpIdIs(port.spId, intf);
     } else if (type == Kelp::FapType::petra) {
-      port = cache.kelpStatusPetraIs(intf);
-    } else {
-      continue;
+      cache.kelpStatusPetraIs(intf, port);
     }
-    port->fapIdIs(place.fapId);
-    port->fapPortIdIs(place.fapPortId);
   }
 }
 

@@ -18,18 +18,18 @@ bool waitsToJoinLag(const AgentSm& sm, Fabra::IntfId port) {
 void AgentSm::doSetStpState(IntfId intf) {
   BLINK_TRACE(8, "doSetStpState intfId ", intf);
   if (!initialized()) return;
-  const KelpStatusCache* const port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
-  if (!port || port->spId() == 0) {
+  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
+  if (!port || port->spId == 0) {
     BLINK_TRACE(3, "No portMap for ", intf);
     return;
   }
 
   const bool forwarding = !waitsToJoinLag(*this, intf);
-  MOX_TRACE(8, "doSetStpState spid:", port->spId(), " fapId:", port->fapId(),
-            " fapPortId:", port->fapPortId(), "forwarding:", int{forwarding});
-  BLINK_LOG(8, "doSetStpState spid:", port->spId(), " fapId:", port->fapId(),
-            " fapPortId:", port->fapPortId(), " forwarding:", forwarding);
-  xactTopoStateConfigDir()->xactTopoStateConfigIs(port->spId(), port->fapId(), port->fapPortId(),
+  MOX_TRACE(8, "doSetStpState spid:", port->spId, " fapId:", port->fapId,
+            " fapPortId:", port->fapPortId, "forwarding:", int{forwarding});
+  BLINK_LOG(8, "doSetStpState spid:", port->spId, " fapId:", port->fapId,
+            " fapPortId:", port->fapPortId, " forwarding:", forwarding);
+  xactTopoStateConfigDir()->xactTopoStateConfigIs(port->spId, port->fapId, port->fapPortId,
                                                   hwStpTopoId, forwarding);
 }
 

@@ -2,32 +2,35 @@
 // Ports on Gen2Plus chips (Arad, Jericho) are programmed; ports on Petra chips are only flushed.
 #pragma once
 
+#include <optional>
+
 #include "kelp/Chip.h"
 #include "types/Common.h"
 
 namespace Hardware::KelpTopo {
 
-class KelpStatusCache : public Mox::PtrInterface {
- public:
-  explicit KelpStatusCache(Fabra::IntfId intfId) : intfId_(intfId) {}
-
-  MOX_CONSTANT(intfId, Fabra::IntfId);
-  MOX_FIELD(fapId, Kelp::FapId);
-  MOX_FIELD(fapPortId, Kelp::FapPortId, Kelp::noFapPortId);
+/// A port's place. It is read for every member of every VLAN, so it is a value in the map itself.
+struct KelpStatusCache {
+  Kelp::FapId fapId;
   /// Stays 0 for a Petra port.
-  MOX_FIELD(spId, SpId);
+  SpId spId = 0;
+  Kelp::FapPortId fapPortId = Kelp::noFapPortId;
+
+  bool operator==(const KelpStatusCache&) const = default;
 };
 
 class KelpStatusCacheDir : public Mox::PtrInterface {
  public:
-  MOX_ORDERED_OBJECTS(kelpStatusGen2Plus, KelpStatusGen2Plus, Fabra::IntfId, KelpStatusCache);
-  MOX_ORDERED_OBJECTS(kelpStatusPetra, KelpStatusPetra, Fabra::IntfId, KelpStatusCache);
+  using Place = std::optional<KelpStatusCache>;
+
+  MOX_ORDERED_VALUES(kelpStatusGen2Plus, KelpStatusGen2Plus, Fabra::IntfId, Place);
+  MOX_ORDERED_VALUES(kelpStatusPetra, KelpStatusPetra, Fabra::IntfId, Place);
   MOX_ORDERED_VALUES(intfIdBySpId, IntfIdBySpId, SpId, Fabra::IntfId);
 
   /// The interface's bit in port vectors; 0 when it has none.
   SpId intfIdToSpId(Fabra::IntfId intf) const {
-    const KelpStatusCache* port = kelpStatusGen2Plus(intf);
-    return port ? port->spId() : 0;
+    const Place port = kelpStatusGen2Plus(intf);
+    return port ? port->spId : 0;
   }
 };
 

@@ -13,12 +13,12 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
   if (add) doAllocateTagVectors(vlanTag);
   if (!ingressVlanTagPortBitVectorHas(vlanTag)) return true;
 
-  const KelpStatusCache* port = kelpStatusCache()->kelpStatusGen2Plus(intfId);
+  const auto port = kelpStatusCache()->kelpStatusGen2Plus(intfId);
   if (!port) {
     MOX_TRACE(1, "doUpdateDot1qTagOnIntf kelpStatusGen2Plus is missing for intf ", intfId);
     return false;
   }
-  const SpId spId = port->spId();
+  const SpId spId = port->spId;
   if (spId == 0) return false;
 
   MOX_TRACE(5, "Add?:", add, " port:", spId, " to PortBitVector of vlanTag: ", vlanTag,
