@@ -70,9 +70,8 @@ class ObjectSlot : protected Slot {
   template <class T, class... Args>
   T* instantiate(Args&&... args) {
     bool keep = static_cast<bool>(object_);
-    if (keep)
-      compareArguments(
-          *get<T>(), [&](auto&&...) { keep = false; }, args...);
+    const auto differs = [&](auto&&...) { keep = false; };
+    if (keep) compareArguments(*get<T>(), differs, args...);
     if (!keep) put(make<T>(std::forward<Args>(args)...));
     return get<T>();
   }

@@ -55,7 +55,12 @@ class Table {
   U32 size() const { return size_; }
   /// Counts insertions and removals, which are what moves entries to other slots.
   U32 changes() const { return changes_; }
+  U32 insertions() const { return (changes_ + size_) / 2; }
 
+  const Entry<Key, Value>* entry(const Key& key) const {
+    const size_t slot = slotOf(key);
+    return slot == absent ? nullptr : &slots_[slot];
+  }
   const Value* find(const Key& key) const {
     const size_t slot = slotOf(key);
     return slot == absent ? nullptr : &slots_[slot].value;

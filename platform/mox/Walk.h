@@ -39,7 +39,7 @@ class HashOrder {
 };
 
 /// Visits entries in ascending order of their keys, at the cost of a sort when the walk starts and
-/// after each insertion or removal.
+/// after each insertion.
 template <class Key, class Stored>
 class AscendingOrder {
  public:
@@ -47,31 +47,32 @@ class AscendingOrder {
 
   const Entry<Key, Stored>* first() { return sortAfter(nullptr); }
   const Entry<Key, Stored>* after(const Key& key) {
-    return changes_ == table_->changes() ? take() : sortAfter(&key);
+    return insertions_ == table_->insertions() ? take() : sortAfter(&key);
   }
 
  private:
   const Entry<Key, Stored>* sortAfter(const Key* key) {
-    changes_ = table_->changes();
+    insertions_ = table_->insertions();
     rest_.clear();
     HashOrder<Key, Stored> all(*table_);
     for (const auto* entry = all.first(); entry; entry = all.after(entry->key)) {
-      if (!key || *key < entry->key) rest_.push_back(entry);
+      if (!key || *key < entry->key) rest_.push_back(entry->key);
     }
-    std::sort(rest_.begin(), rest_.end(), [](auto* a, auto* b) { return b->key < a->key; });
+    std::sort(rest_.rbegin(), rest_.rend());
     return take();
   }
 
+  /// Passes over the keys that have been removed since the sort.
   const Entry<Key, Stored>* take() {
-    if (rest_.empty()) return nullptr;
-    const auto* entry = rest_.back();
-    rest_.pop_back();
+    const Entry<Key, Stored>* entry = nullptr;
+    for (; !entry && !rest_.empty(); rest_.pop_back()) entry = table_->entry(rest_.back());
     return entry;
   }
 
   const Table<Key, Stored>* table_;
-  std::vector<const Entry<Key, Stored>*> rest_;
-  U32 changes_ = 0;
+  /// The keys still to come, the next one last.
+  std::vector<Key> rest_;
+  U32 insertions_ = 0;
 };
 
 /// As the `Value` of a walk: it yields keys, not entries.

@@ -159,6 +159,29 @@ TEST(Table, WalkSurvivesAnyChangeAlsoWhenKeysCollide) {
   }
 }
 
+struct CountingKey {
+  static inline int comparisons = 0;
+  U32 number = 0;
+
+  U32 value() const { return number; }
+  bool operator==(const CountingKey&) const = default;
+  bool operator<(const CountingKey& other) const {
+    ++comparisons;
+    return number < other.number;
+  }
+};
+
+TEST(Table, EmptyingItInAscendingOrderCostsOneSort) {
+  constexpr U32 keys = 1000;
+  const Mox::PtrInterface owner;
+  Mox::Table<CountingKey, bool> table;
+  for (U32 number = 0; number < keys; ++number) table.insert({number}, true);
+  using Keys = Mox::Walk<CountingKey, bool, Mox::KeysOnly, Mox::AscendingOrder>;
+  for (const CountingKey& key : Keys(owner, table)) table.remove(key);
+  EXPECT_EQ(table.size(), 0U);
+  EXPECT_LT(CountingKey::comparisons, 50 * keys);
+}
+
 TEST(Table, RunAtTheLastHomeSpillsOver) {
   Mox::Table<U32, U32> table;
   for (U32 i = 0; i < 300; ++i) table.insert(i << 20 | 0xfffff, i);

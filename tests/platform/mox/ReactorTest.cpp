@@ -32,6 +32,8 @@ class Room : public Mox::PtrInterface {
       note("level");
       if (const auto action = std::exchange(owner().once, nullptr)) action();
     }
+    void onIsNondestructing() override { note("nondestructing"); }
+    void onZeroReferences() override { note("unreferenced"); }
     void handleInitialized() override { note("new"); }
     void handleRebind() override { note("rebind"); }
     void doCleanup() override { note(owner().moxBeingDestroyed() ? "teardown" : "cleanup"); }
@@ -73,6 +75,10 @@ TEST_F(Reactor, HearsOnlyChanges) {
   a->levelIs(1);
   a->levelIs(1);
   EXPECT_THAT(heard(), ElementsAre("1a level"));
+
+  for (const bool nondestructing : {false, true, true}) a->isNondestructingIs(nondestructing);
+  a->zeroReferencesIs(false);
+  EXPECT_THAT(heard(), ElementsAre("1a nondestructing", "1a unreferenced"));
 }
 
 TEST_F(Reactor, WhoIsCalledIsSettledWhenTheDeliveryStarts) {
