@@ -41,20 +41,24 @@ void MountGroup::doMount(Mount mount) {
 void MountGroup::doClose() { clockIs(Mox::activityManager().clock()); }
 
 void MountGroup::complete() {
-  const auto mounted = std::count_if(mounts_.begin(), mounts_.end(),
-                                     [this](const Mount& mount) { return tryMount(mount); });
-  mounter_->doMountsComplete(mounted == std::ssize(mounts_) ? mountSuccess_ : mountFailed_,
-                             entityManager_);
+  const auto mounted = Mox::make<EntityManager>();
+  MountStatus status = mountSuccess_;
+  for (const Mount& mount : mounts_) {
+    Mox::Entity* const entity = tryMount(mount);
+    mounted->entityIs(mount.path, entity);
+    if (!entity) status = mountFailed_;
+  }
+  mounter_->doMountsComplete(status, mounted);
 }
 
-bool MountGroup::tryMount(const Mount& mount) {
+Mox::Entity* MountGroup::tryMount(const Mount& mount) {
   if (!entityManager_->entityHas(mount.path) && mount.mode.find('c') != mount.mode.npos) {
     entityManager_->entityIs(mount.path, Mox::newInstance(mount.typeName, mount.path));
   }
-  const Mox::Entity* entity = entityManager_->entity(mount.path);
-  if (entity && Mox::typeName(typeid(*entity)) == mount.typeName) return true;
+  Mox::Entity* const entity = entityManager_->entity(mount.path);
+  if (entity && Mox::typeName(typeid(*entity)) == mount.typeName) return entity;
   mountFailedEvent.log(mount.path, mount.typeName);
-  return false;
+  return nullptr;
 }
 
 }  // namespace Statehub

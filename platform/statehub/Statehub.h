@@ -23,6 +23,8 @@ class EntityManager;
 
 class Mounter {
  public:
+  /// `entityManager` has the mounted entities and no others, and keeps them whatever becomes of
+  /// their paths in the database.
   virtual void doMountsComplete(MountStatus mountStatus,
                                 const Mox::Ptr<EntityManager>& entityManager) = 0;
 
@@ -46,7 +48,7 @@ class MountGroup : public Mox::PtrInterface {
 
  private:
   void complete();
-  bool tryMount(const Mount& mount);
+  Mox::Entity* tryMount(const Mount& mount);
 
   const Mox::Ptr<EntityManager> entityManager_;
   Mounter* const mounter_;

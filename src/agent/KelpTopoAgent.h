@@ -84,7 +84,7 @@ class KelpTopoAgent : public AgentBase::CAgent {
   MOX_OWNED(vlanMappingXactSm, VlanMappingXactSm);
   MOX_OWNED(backlogForVlanMapping, VlanBacklogDir);
   MOX_OWNED(kelpTopoInitSm, KelpTopoInitSm);
-  /// The state database, once the mounts are complete.
+  /// What is mounted of the state database, once the mounts are complete.
   MOX_FIELD(mountGroup, Mox::Ptr<Statehub::EntityManager>);
   MOX_FIELD(constants, Mox::Ptr<const Constants>);
   MOX_FIELD(agentStarted, bool);

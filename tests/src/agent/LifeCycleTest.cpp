@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "agent/KelpTopoAgent.h"
 #include "agentsm/AgentSm.h"
 #include "blinklog/Reader.h"
@@ -80,6 +82,15 @@ TEST_F(LifeCycle, CreatesThePathsThatAreItsOwnButStopsWithoutAnyOther) {
   EXPECT_STOPS(restart(), "mountStatus == Statehub::mountSuccess_");
 }
 
+TEST_F(LifeCycle, WhatIsMountedStaysThereWhileTheAgentWaitsToStart) {
+  memoryReadyIs(false);
+  settle();
+  const auto config = db.entities->entityDel("bridging/config");
+  memoryReadyIs(true);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet5"));
+}
+
 TEST_F(LifeCycle, OnlyExactlyOneInTheEnvironmentAllowsVerifying) {
   for (const char* value : {"1", "01", "true", ""}) {
     setenv("VERIFY", value, 1);
@@ -100,6 +111,11 @@ TEST_F(LifeCycle, TracesIntoTheFileThatTheEnvironmentNames) {
   unsetenv("BLINKLOGDIR");
   EXPECT_EQ(Blinklog::readTraceFile(folder.path() + "/KelpTopo.blg").front().text,
             "Blinklog is on for: KelpTopo.");
+
+  Blinklog::close();
+  restart();
+  EXPECT_NO_THROW(
+      Blinklog::readTraceFile(Mox::join({folder.path(), "/KelpTopo-", getpid(), ".blg"})));
 }
 
 TEST_F(LifeCycle, TearDownAtAnyTurnLeavesNothingBehindAndTheNextAgentFinishesTheWork) {
