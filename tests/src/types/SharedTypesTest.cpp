@@ -1,5 +1,6 @@
 #include "support/Checks.h"
 #include "types/LagMapId.h"
+#include "types/PortMapVersion.h"
 #include "types/ShadowSizes.h"
 #include "types/Xact.h"
 
@@ -31,6 +32,16 @@ TEST(Constants, FollowFromTheBox) {
   const ShadowSizes sizes(*constantsOf(true, FapType::jericho, 2));
   EXPECT_EQ(sizes.topoShadowSize(), 524312U);
   EXPECT_EQ(sizes.lagMapIdShadowSize(), 1040U);
+}
+
+TEST(PortMapVersion, IsDueOnlyIfNewerThanTheHandledOne) {
+  Kelp::Status status;
+  status.portMapValidIs(true);
+  EXPECT_FALSE(duePortMapVersion(status, 0));
+  status.portMapVersionNumberIs(5);
+  EXPECT_EQ(duePortMapVersion(status, 4), 5U);
+  EXPECT_FALSE(duePortMapVersion(status, 5));
+  EXPECT_FALSE(duePortMapVersion(status, 6));
 }
 
 TEST(XactConfig, IsPostedAgainOnlyWithTheVerySameVectors) {
