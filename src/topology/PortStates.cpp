@@ -31,9 +31,9 @@ void AgentSm::MoxTopoConfig::MoxTopoPortConfig::doCleanup() {
 void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleState() {
   MOX_TRACE(8, "handleState");
   AgentSm& sm = agentSm();
-  // Until a due port map is taken in, which replays this, there's no telling what the port is.
-  if (!initialized_ || duePortMapVersion(*sm.kelpStatus(), sm.portMapVersionNumberHandled()))
-    return;
+  if (!initialized_) return;
+  // Until the first port map is taken in, which replays this, there's no telling what the port is.
+  if (sm.portMapVersionNumberHandled() == 0 && duePortMapVersion(*sm.kelpStatus(), 0)) return;
 
   MOX_TRACE(5, "topoName is ", topoName());
   Bridging::Topology::Inst::TopoStatus* const topoStatus =

@@ -72,6 +72,18 @@ TEST_F(SpanningTree, ReplacedConfigurationIsHandledInFull) {
   EXPECT_THAT(chips().members(20), IsEmpty());
 }
 
+TEST_F(SpanningTree, PortIsStillBlockedAfterAPortMapVersionHasFailed) {
+  // A VLAN's configuration may not be replaced in place, and every replay objects to it again.
+  db.bridgingConfig.vlanConfigAdd(vlanId(20), Mox::make<Bridging::VlanConfig>(vlanId(20)));
+  raisePortMapVersion();
+  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("Reinstantiating"));
+
+  setPortState("Ethernet2", discarding);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_EQ(publishedState("Ethernet2"), discarding);
+}
+
 TEST_F(SpanningTree, FdbFlushIsRequestedByEachChangeToAValueOtherThanZero) {
   Bridging::Topology::TopoPortConfig& port = *mst0().topoPortConfig(intf("Ethernet1"));
   takeFlushes();
