@@ -64,8 +64,8 @@ void AgentSm::updateTxTagTableForMirror(IntfId destPortId, bool addFlag, bool ve
     MOX_TRACE(8, "updateTxTagTableForMirror port:", destPortId, " no portmap info");
     return;
   }
-  topoSchanSm()->doWriteVlanTagForMirrorDest(port->spId, port->fapId, port->fapPortId,
-                                             addFlag, verify);
+  topoSchanSm()->doWriteVlanTagForMirrorDest(port->spId, port->fapId, port->fapPortId, addFlag,
+                                             verify);
 }
 
 void AgentSm::verifyMirrorStatus(IntfId destPortId) {
@@ -81,8 +81,14 @@ void AgentSm::updateTxTagTableForVCable(IntfId vcPortId, U16 muxId, bool addFlag
     MOX_TRACE(8, "updateTxTagTableForVCable port:", vcPortId, " no portmap info");
     return;
   }
-  topoSchanSm()->doWriteVlanTagForVCable(port->spId, port->fapId, port->fapPortId, muxId,
-                                         addFlag, verify);
+  // The writer would raise, and so cut short the start-up or the replay that this is part of.
+  if (muxId > VlanId::last) {
+    BLINK_TRACE(1, "updateTxTagTableForVCable error, wrong muxId:", muxId,
+                " on vCable port:", vcPortId);
+    return;
+  }
+  topoSchanSm()->doWriteVlanTagForVCable(port->spId, port->fapId, port->fapPortId, muxId, addFlag,
+                                         verify);
 }
 
 void AgentSm::doFollowVCable(IntfId port, bool verify) {

@@ -64,5 +64,22 @@ TEST_F(Switch, VirtualCableWhoseIdChangesLeavesItsOldMuxVlan) {
   EXPECT_THAT(chips().tagged(401), ElementsAre("Ethernet1"));
 }
 
+TEST_F(Switch, VirtualCableWhoseIdIsNoVlanHoldsNothingElseUp) {
+  addVlan(10, {trunk("Ethernet2")});
+  setVirtualCable("Ethernet1", 4095);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+
+  placePort("Ethernet1", 0, 9);
+  placePort("Ethernet2", 0, 10);
+  raisePortMapVersion();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+
+  db.vcableStatus.defaultEveIs(intf("Ethernet1"), {400, intf("Ethernet1")});
+  settle();
+  EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet1"));
+}
+
 }  // namespace
 }  // namespace Support
