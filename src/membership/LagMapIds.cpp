@@ -8,13 +8,28 @@
 namespace Hardware::KelpTopo {
 namespace {
 
+bool isActiveMemberOf(const AgentSm& sm, Fabra::IntfId port, Fabra::IntfId lag) {
+  return sm.configuredLag(port) == lag && !sm.overridesLag(port);
+}
+
 /// Looks at the input as well, for the ports that haven't been processed yet.
 bool hasActiveMember(const AgentSm& sm, Fabra::IntfId lag) {
   if (sm.lagConfigDir()->lagConfigHas(lag)) return true;
   for (const Fabra::IntfId port : sm.lagInputConfig()->phyIntfKeys()) {
-    if (sm.configuredLag(port) == lag && !sm.overridesLag(port)) return true;
+    if (isActiveMemberOf(sm, port, lag)) return true;
   }
   return false;
+}
+
+/// There are enough ids for the port-channels that have members, but not for restored ones on top,
+/// nor for those whose last member has left and is still to be processed.
+void reclaimIdleIds(AgentSm& sm) {
+  for (const auto& [port, lag] : sm.oldLagIterator()) {
+    if (!isActiveMemberOf(sm, port, lag)) sm.doUndoLagMembership(port, /*updateBacklog=*/true);
+  }
+  for (const Fabra::IntfId lag : sm.lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
+    if (!hasActiveMember(sm, lag)) sm.releaseLagMapId(lag);
+  }
 }
 
 }  // namespace
@@ -37,12 +52,7 @@ void AgentSm::doMaybeAllocateLagMapId(IntfId intf) {
     return;
   }
 
-  // There are enough ids for the port-channels that have members, but not for restored ones on top.
-  if (lagMapIdPool()->freeLagMapIds() == 0) {
-    for (const IntfId lag : lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
-      if (!hasActiveMember(*this, lag)) releaseLagMapId(lag);
-    }
-  }
+  if (lagMapIdPool()->freeLagMapIds() == 0) reclaimIdleIds(*this);
   const LagMapId id = lagMapIdPool()->allocate(intf);
   MOX_TRACE(5, "lagIntfIdToMappedId for ", intf, " is ", id);
   doPopulateLagMapIdShadow(id, intf);

@@ -100,11 +100,12 @@ TEST_F(Lags, MapIdLastsFromTheFirstMemberToTheLastAndIsReusedLast) {
 class FewMapIds : public Lags {
  protected:
   FewMapIds() : Lags({true, {FapType::arad}}) {}
+
+  static std::string lag(int number) { return "Port-Channel" + std::to_string(number); }
+  static constexpr int mapIds = 32;
 };
 
 TEST_F(FewMapIds, RestoredIdsWithoutMembersAreGivenUpWhenNoOtherIsFree) {
-  constexpr int mapIds = 32;
-  const auto lag = [](int number) { return "Port-Channel" + std::to_string(number); };
   joinLag("Ethernet2", "Port-Channel100");
   settle();
 
@@ -117,6 +118,22 @@ TEST_F(FewMapIds, RestoredIdsWithoutMembersAreGivenUpWhenNoOtherIsFree) {
   }
   EXPECT_NE(mapId(lag(mapIds)), noMapId);
   EXPECT_EQ(mapId("Port-Channel100"), 0);
+}
+
+TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
+  addVlan(10, {trunk(lag(100))});
+  for (int number = 1; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 1), lag(number));
+  }
+  settle();
+  const int id = mapId(lag(mapIds));
+
+  // That port isn't in the port map, so its turn never comes.
+  leaveLag("Ethernet" + std::to_string(mapIds + 1));
+  joinLag("Ethernet1", lag(100));
+  settle();
+  EXPECT_EQ(mapId(lag(100)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
 }
 
 }  // namespace
