@@ -200,7 +200,7 @@ class AgentSm : public Mox::PtrInterface {
   MOX_VALUES(portVlanBitVector, PortVlanBitVector, IntfId, Mox::Ptr<BitVector>);
   MOX_VALUES(portLagVlanBitVector, PortLagVlanBitVector, IntfId, Mox::Ptr<BitVector>);
   void doInitVlanPortBitVectorPerVlan(VlanId vlan);
-  void doInitPortVlanBitVector(bool updateBacklog);
+  void doInitPortVlanBitVector(bool queueAllVlans);
   void doMaybeCreateMemberVectors(VlanId vlan);
   /// The VLANs of a port or a port-channel; none at first.
   BitVector& vlansOf(IntfId intf);

@@ -55,7 +55,7 @@ BitVector& AgentSm::vlansOf(IntfId intf) {
   return *vlans;
 }
 
-void AgentSm::doInitPortVlanBitVector(bool updateBacklog) {
+void AgentSm::doInitPortVlanBitVector(bool queueAllVlans) {
   MOX_TRACE(8, "doInitPortVlanBitVector");
   const Blinklog::BlockTimerMsg timer(__func__);
   for (const auto& [vlan, config] : brConfig()->vlanConfigIterator()) {
@@ -64,7 +64,7 @@ void AgentSm::doInitPortVlanBitVector(bool updateBacklog) {
       MOX_TRACE(5, "Adding port ", intf);
       if (isIntfLag(intf) || isGen2PlusPort(intf)) vlansOf(intf).doSet(vlan.value());
     }
-    if (updateBacklog) vlanBacklogDir()->vlanBacklogIs(vlan, true);
+    if (queueAllVlans) vlanBacklogDir()->vlanBacklogIs(vlan, true);
   }
 }
 

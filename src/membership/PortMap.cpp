@@ -42,7 +42,7 @@ void AgentSm::handlePortMapVersion() {
   doRebuildKelpStatusCache();
   handleVlanConfig();
   handleEthPhyIntfLagConfig();
-  doInitPortVlanBitVector(/*updateBacklog=*/true);
+  doInitPortVlanBitVector(/*queueAllVlans=*/true);
   doInitLagPortBitVector(/*updateBacklog=*/true);
   handleVidToTopoMap();
   handleVCableEve();
@@ -53,7 +53,7 @@ void AgentSm::handlePortMapVersion() {
 
   MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
   portMapVersionNumberHandledIs(*version);
-  // Port states are left alone for as long as a version is due.
+  // Last, because port states are left alone until a version has been handled.
   doReplayTopoPortStates();
 }
 
