@@ -364,7 +364,11 @@ class AgentSm : public Mox::PtrInterface {
 
 inline KelpStatusCacheDir::Place AgentSm::gen2PlusPort(IntfId intf) const {
   const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
-  if (!port) MOX_TRACE(5, "Interface ", intf, " is NOT Gen2Plus (Arad/Jericho) port");
+  if (!port && moxTrace.enabled(5)) {
+    // Under the same name, whichever way the question was asked.
+    moxTrace.write(5, __FILE__, __LINE__, "isGen2PlusPort",
+                   {"Interface ", intf, " is NOT Gen2Plus (Arad/Jericho) port"});
+  }
   return port;
 }
 
