@@ -90,6 +90,10 @@ std::map<U32, Ports> Chips::entries(U32 fap, Table table) const {
   return filled;
 }
 
+std::span<const U8> Chips::bytes(U32 fap, Table table) const {
+  return agreedBytes(fap, table, 0, layout(fap, table).entries);
+}
+
 Ports Chips::ihpStpBlocked(U32 fap) const {
   const TableLayout& layout = file_.model(fap).layout(Table::ihpStp);
   const auto bytes = agreedBytes(fap, Table::ihpStp, 0, layout.entries);

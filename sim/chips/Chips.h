@@ -46,6 +46,9 @@ class Chips {
   Ports ports(U32 fap, Table table, U32 entry) const;
   /// The entries that aren't empty.
   std::map<U32, Ports> entries(U32 fap, Table table) const;
+  /// All entries as they lie, for comparing whole tables.
+  std::span<const U8> bytes(U32 fap, Table table) const;
+  const TableLayout& layout(U32 fap, Table table) const { return file_.model(fap).layout(table); }
   /// The ports that hardware topology 0 blocks on the way in and on the way out.
   Ports ihpStpBlocked(U32 fap) const;
   Ports epniStpBlocked(U32 fap) const;

@@ -1,0 +1,82 @@
+// When a run checks what.
+#include "system/simulation/Run.h"
+
+namespace Simulation {
+
+void Run::observe() {
+  if (const std::string error = Support::takeHandlerError(); !error.empty()) {
+    fail("a handler raised an error: ", error);
+  }
+  const std::optional<Insides> agent = Insides::of(box_);
+  if (agent) followPortMap();
+  if (undisturbed_ && !disturbance_.empty()) fail("no input has changed, but ", disturbance_);
+  disturbance_.clear();
+
+  if (!model_) model_.emplace(db_, portMap_);
+  flushCheck_->observe(*model_, agent);
+  // Withheld flush reports hold nothing else up, so they excuse nothing else.
+  if (agent && !checked_ && Mox::activityManager().idle() && box_.board().ringEmpty()) {
+    checkIdleAgent(*agent);
+  }
+}
+
+/// The map comes into force at start-up and with a new version, in both cases once it is valid.
+void Run::followPortMap() {
+  const U32 version = db_.kelpStatus.portMapVersionNumber();
+  if (!db_.kelpStatus.portMapValid() || version == versionInForce_) return;
+  versionInForce_ = version;
+  PortMap next = PortMap::in(db_, scene_);
+  checked_ = false;
+  if (next == portMap_) return;
+  portMap_ = std::move(next);
+  model_.reset();
+  undisturbed_ = false;
+}
+
+void Run::handleChipChange(const Sim::Chips::Change& change) {
+  if (!undisturbed_ || !disturbance_.empty()) return;
+  disturbance_ = Mox::join({"FAP ", change.fap, ", ", change.table, " entry ", change.entry,
+                            " went from ", testing::PrintToString(change.before), " to ",
+                            testing::PrintToString(change.after)});
+}
+
+void Run::checkIdleAgent(const Insides& agent) {
+  ++tally_.idleChecks;
+  agent.checkNothingLeft();
+  for (const U32 fap : box_.board().chips().faps()) {
+    if (!garbledUntil_.contains(fap)) chipCheck_.check(fap, *model_);
+  }
+  checkPublished();
+  if (box_.idle()) flushCheck_->checkNothingOwed(agent);
+  verify();
+  agent.checkNothingLeft();
+  checked_ = upToSpeed_ = true;
+  undisturbed_ = garbledUntil_.empty();
+}
+
+void Run::checkPublished() const {
+  Published found = Published::in(db_);
+  // For a VLAN that exists, no mask is as good as an empty one.
+  for (const VlanId vlan : db_.bridgingConfig.vlanConfigKeys()) found.faps.try_emplace(vlan);
+  if (found == model_->published) return;
+
+  const std::set<std::string> wanted = model_->published.lines();
+  const std::set<std::string> lines = found.lines();
+  for (const std::string& line : wanted) {
+    if (!lines.contains(line)) fail("not published: ", line);
+  }
+  for (const std::string& line : lines) {
+    if (!wanted.contains(line)) fail("wrongly published: ", line);
+  }
+}
+
+/// A pass that disagrees stops the process.
+void Run::verify() {
+  box_.call("agentSm", "doVerify");
+  box_.call("subIntfSm", "doVerify");
+  // That pass wants every translation published.
+  if (!model_->translationsRefused) box_.call("vlanMappingXactSm", "doVerify");
+  if (!box_.board().ringEmpty()) fail("a verify pass has written to the chips");
+}
+
+}  // namespace Simulation

@@ -1,0 +1,149 @@
+#include "system/simulation/ChipCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "system/simulation/Journal.h"
+
+namespace Simulation {
+namespace {
+
+using Sim::Table;
+
+/// An `ihpStp` entry has two bits for each topology, of which the upper one blocks.
+constexpr U32 blockingBit = 1;
+constexpr U32 mostPortsPerFap = 128;
+
+bool bitIn(std::span<const U8> bytes, size_t bit) { return bytes[bit / 8] >> bit % 8 & 1; }
+
+bool same(std::span<const U8> a, std::span<const U8> b) {
+  return std::memcmp(a.data(), b.data(), std::min(a.size(), b.size())) == 0;
+}
+
+std::string bitsText(std::span<const U8> entry) {
+  std::string text;
+  for (size_t bit = 0; bit < entry.size() * 8; ++bit) {
+    if (bitIn(entry, bit)) text += Mox::join({text.empty() ? "" : " ", bit});
+  }
+  return "{" + text + "}";
+}
+
+/// Fails at the first entry that differs. A shadow has fewer entries than some of the tables.
+void compare(const Sim::Chips& chips, U32 fap, Table table, std::span<const U8> wanted,
+             const char* source) {
+  const std::span<const U8> held = chips.bytes(fap, table);
+  if (wanted.empty()) fail(source, " has no ", table);
+  if (same(held, wanted)) return;
+  const size_t size = chips.layout(fap, table).entryBytes;
+  const size_t entry = (std::ranges::mismatch(held, wanted).in1 - held.begin()) / size;
+  fail("FAP ", fap, ", ", table, " entry ", entry, ": the chip has ",
+       bitsText(held.subspan(entry * size, size)), " and ", source, " ",
+       bitsText(wanted.subspan(entry * size, size)));
+}
+
+}  // namespace
+
+/// What one table of one FAP must hold; empty at first.
+class ChipCheck::Image {
+ public:
+  Image(const Sim::Chips& chips, U32 fap, Table table)
+      : fap_(fap),
+        entryBytes_(chips.layout(fap, table).entryBytes),
+        held_(chips.bytes(fap, table)),
+        wanted_(held_.size()) {}
+
+  std::span<const U8> wanted() const { return wanted_; }
+
+  void set(U32 entry, U32 bit) { wanted_[entry * entryBytes_ + bit / 8] |= 1 << bit % 8; }
+  void set(VlanId id, const Places& places) {
+    for (const Place place : places) {
+      if (place.fap == fap_) set(id.value(), place.port);
+    }
+  }
+
+  // These accept what the chip has.
+  void tolerate(U32 entry, U32 bit) {
+    if (bitIn(held_, entry * entryBytes_ * 8 + bit)) set(entry, bit);
+  }
+  void tolerate(VlanId id) {
+    const size_t at = id.value() * entryBytes_;
+    std::copy_n(&held_[at], entryBytes_, &wanted_[at]);
+  }
+  /// Accepts those of the bits that the chip has and nothing wants, and forgets the others.
+  void tolerate(Bytes& bits, const std::map<VlanId, VlanEntries>& used) {
+    if (same(held_, wanted_)) return bits.clear();
+    for (size_t at = 0; at < bits.size(); ++at) {
+      if (bits[at] == 0) continue;
+      bits[at] &= held_[at] & ~wanted_[at];
+      if (!used.contains(VlanId(at / entryBytes_))) wanted_[at] |= bits[at];
+    }
+  }
+
+ private:
+  U32 fap_;
+  size_t entryBytes_;
+  std::span<const U8> held_;
+  Bytes wanted_;
+};
+
+void ChipCheck::agentStopped() {
+  for (const U32 fap : chips_.faps()) {
+    const std::span<const U8> tags = region_.shadow(fap, Table::epniTx);
+    leftoverTags_[fap].assign(tags.begin(), tags.end());
+  }
+}
+
+void ChipCheck::check(U32 fap, const Model& model) {
+  for (const Table table : Sim::allTables) {
+    compare(chips_, fap, table, region_.shadow(fap, table), "the shadow");
+  }
+  for (const Table table : {Table::ihpVlan, Table::egqVsi}) {
+    compare(chips_, fap, table, members(fap, table, model).wanted(), "the model");
+  }
+  compare(chips_, fap, Table::epniTx, tags(fap, model).wanted(), "the model");
+  for (const Table table : {Table::ihpStp, Table::epniStp}) {
+    compare(chips_, fap, table, stpStates(fap, table, model).wanted(), "the model");
+  }
+}
+
+ChipCheck::Image ChipCheck::members(U32 fap, Table table, const Model& model) const {
+  Image image(chips_, fap, table);
+  for (const auto& [id, entries] : model.vlans) {
+    if (entries.refused) {
+      image.tolerate(id);
+    } else {
+      image.set(id, table == Table::ihpVlan ? entries.ingress : entries.egress);
+    }
+  }
+  return image;
+}
+
+ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) {
+  Image image(chips_, fap, Table::epniTx);
+  for (const auto& [id, entries] : model.vlans) {
+    entries.refused ? image.tolerate(id) : image.set(id, entries.tagged);
+  }
+  for (const auto& [id, cables] : model.virtualCables) image.set(id, cables);
+  for (const Place place : model.alwaysTagged) {
+    if (place.fap != fap) continue;
+    for (U32 id = VlanId::first; id <= VlanId::last; ++id) image.set(id, place.port);
+  }
+  image.tolerate(leftoverTags_[fap], model.vlans);
+  return image;
+}
+
+ChipCheck::Image ChipCheck::stpStates(U32 fap, Table table, const Model& model) const {
+  Places occupied;
+  for (const auto& entry : model.portMap.places) occupied.insert(entry.second);
+
+  Image image(chips_, fap, table);
+  for (U32 port = 0; port < mostPortsPerFap; ++port) {
+    const U32 entry = table == Table::ihpStp ? port : 0;
+    const U32 bit = table == Table::ihpStp ? blockingBit : port;
+    if (model.stpBlocked.contains({fap, port})) image.set(entry, bit);
+    if (!occupied.contains({fap, port})) image.tolerate(entry, bit);
+  }
+  return image;
+}
+
+}  // namespace Simulation

@@ -1,0 +1,36 @@
+// Holds every byte of the chips' five tables against the shadows and against the model. By design,
+// three things may lag behind the model:
+//
+//  - the entries of a VLAN while it is refused, but for the bits of the ports with a role;
+//  - the STP entries of a FAP port that no interface occupies;
+//  - tag bits from before a restart, under an id that no VLAN, translation or subinterface uses.
+#pragma once
+
+#include "system/simulation/Model.h"
+#include "system/simulation/Region.h"
+
+namespace Simulation {
+
+class ChipCheck {
+ public:
+  ChipCheck(const Sim::Chips& chips, const Region& region) : chips_(chips), region_(region) {}
+
+  /// The tag bits that the shadows hold now may be left over from here on, until they are seen
+  /// gone.
+  void agentStopped();
+  void check(U32 fap, const Model& model);
+
+ private:
+  class Image;
+
+  Image members(U32 fap, Sim::Table table, const Model& model) const;
+  Image tags(U32 fap, const Model& model);
+  Image stpStates(U32 fap, Sim::Table table, const Model& model) const;
+
+  const Sim::Chips& chips_;
+  const Region& region_;
+  /// By FAP; empty for none.
+  std::map<U32, Bytes> leftoverTags_;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,104 @@
+#include "system/simulation/FlushCheck.h"
+
+#include "system/simulation/Journal.h"
+
+namespace Simulation {
+
+using namespace Hardware::KelpMact;
+
+namespace {
+
+/// One short of the driver's limit of 50, and then the five VLANs of one port.
+constexpr U32 outstandingLimit = 54;
+
+bool learns(const Model& model, VlanId vlan, IntfId intf) {
+  const auto entry = model.learners.find(vlan);
+  return entry != model.learners.end() && entry->second.contains(intf);
+}
+
+}  // namespace
+
+class FlushCheck::MoxRequests final : public Mox::Reactor<const HostFlushRequestDir, FlushCheck> {
+  using Reactor::Reactor;
+  void onFlushRequest(const HostFlushKey& key) override { owner().handleRequest(key); }
+};
+
+FlushCheck::FlushCheck(const Scene& scene, const Sim::Database& db) : scene_(scene), db_(db) {
+  requestsIs(&db.flushRequests);
+}
+
+void FlushCheck::handleRequest(const HostFlushKey& key) {
+  mostOutstanding_ = std::max(mostOutstanding_, requests()->flushRequests());
+  if (requests()->flushRequestHas(key)) cover(key);
+}
+
+void FlushCheck::cover(const HostFlushKey& key) {
+  const auto covered = [&](const Member& member) {
+    return (!key.vlan || key.vlan.value() == member.first.value()) &&
+           (!key.intf || key.intf == member.second);
+  };
+  std::erase_if(owed_, covered);
+  for (auto& [member, standing] : members_) {
+    if (standing == Standing::leaving && covered(member)) standing = Standing::flushed;
+  }
+}
+
+void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent) {
+  if (mostOutstanding_ > outstandingLimit)
+    fail(mostOutstanding_, " flush requests are outstanding");
+  for (auto& [member, standing] : members_) {
+    if (standing == Standing::programmed && !learns(model, member.first, member.second)) {
+      standing = Standing::leaving;
+    }
+  }
+  if (!agent) return;
+
+  followIdentities(model, *agent);
+  for (const VlanId vlan : scene_.vlans) {
+    if (agent->atRest(vlan)) settle(vlan, model);
+  }
+}
+
+void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
+  if (portMap_ != model.portMap) {
+    for (const IntfId port : scene_.ports) {
+      if (portMap_.bitOf(port) != model.portMap.bitOf(port)) forget(port);
+    }
+    portMap_ = model.portMap;
+  }
+  for (const IntfId lag : scene_.lags) {
+    const bool changed = std::exchange(mapIds_[lag], agent.mapIdOf(lag)) != agent.mapIdOf(lag);
+    // A restart is no excuse for a LAG that is still configured, which must get its id back.
+    if (changed && !(restarting_ && db_.bridgingConfig.switchIntfConfigHas(lag))) forget(lag);
+  }
+  restarting_ = false;
+}
+
+void FlushCheck::forget(IntfId intf) {
+  std::erase_if(members_, [&](const auto& entry) { return entry.first.second == intf; });
+}
+
+/// The VLAN is programmed as the model has it, so those that are missing from it have really left.
+void FlushCheck::settle(VlanId vlan, const Model& model) {
+  for (const IntfId intf : scene_.interfaces) {
+    if (intf.isPortChannel() && !mapIds_[intf]) continue;
+    if (learns(model, vlan, intf)) {
+      members_[{vlan, intf}] = Standing::programmed;
+    } else if (const auto gone = members_.extract({vlan, intf})) {
+      if (gone.mapped() != Standing::flushed) owed_.insert(gone.key());
+    }
+  }
+}
+
+void FlushCheck::agentStops(const Insides& agent) {
+  for (const HostFlushKey& key : agent.takeCondensedFlushes()) cover(key);
+  restarting_ = true;
+}
+
+void FlushCheck::checkNothingOwed(const Insides& agent) const {
+  if (agent.hasCondensedFlushes()) fail("the idle agent holds flushes back");
+  if (owed_.empty()) return;
+  fail(owed_.begin()->second, " left VLAN ", owed_.begin()->first, " and was never flushed");
+}
+
+}  // namespace Simulation

@@ -1,0 +1,56 @@
+// Keeps account of the MAC flushes: a port or LAG that has left a programmed VLAN is owed one, also
+// across restarts, and there are never more requests than the MAC-table agent can bear.
+//
+// The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
+// that has lost or changed its place meanwhile, nor to a LAG that has lost its id; and the flushes
+// that are still condensed when it stops go with it.
+#pragma once
+
+#include "system/simulation/Insides.h"
+#include "system/simulation/Model.h"
+
+namespace Simulation {
+
+class FlushCheck : public Mox::PtrInterface {
+  class MoxRequests;
+
+ public:
+  FlushCheck(const Scene& scene, const Sim::Database& db);
+
+  /// After every step and every turn.
+  void observe(const Model& model, const std::optional<Insides>& agent);
+  void agentStops(const Insides& agent);
+  /// Once every request is answered and the agent is idle.
+  void checkNothingOwed(const Insides& agent) const;
+
+  U32 mostOutstanding() const { return mostOutstanding_; }
+
+  MOX_REACTOR(requests, MoxRequests, const Hardware::KelpMact::HostFlushRequestDir);
+
+ private:
+  using Member = std::pair<VlanId, IntfId>;
+  enum class Standing {
+    programmed,
+    /// Has left the inputs. It may be back before the agent looks.
+    leaving,
+    /// Likewise, and has been flushed since.
+    flushed,
+  };
+
+  void handleRequest(const Hardware::KelpMact::HostFlushKey& key);
+  void cover(const Hardware::KelpMact::HostFlushKey& key);
+  void followIdentities(const Model& model, const Insides& agent);
+  void forget(IntfId intf);
+  void settle(VlanId vlan, const Model& model);
+
+  const Scene& scene_;
+  const Sim::Database& db_;
+  std::map<Member, Standing> members_;
+  std::set<Member> owed_;
+  PortMap portMap_;
+  std::map<IntfId, std::optional<U32>> mapIds_;
+  bool restarting_ = true;
+  U32 mostOutstanding_ = 0;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,79 @@
+// The steps that change what the agent reads. Each goes straight into the state database, whether
+// the agent is running or not, and keeps to what the platform may send: any order, entries that
+// name what doesn't exist, objects filled before or after they are inserted, and objects replaced.
+#pragma once
+
+#include "system/simulation/Journal.h"
+#include "system/simulation/Scene.h"
+
+namespace Simulation {
+
+class Inputs {
+ public:
+  /// Fills the database with a switch that carries traffic.
+  Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal);
+
+  void change() { (this->*random_.pick(steps_))(); }
+  void validatePortMap();
+
+ private:
+  using Step = void (Inputs::*)();
+
+  void chooseSteps();
+
+  // VLANs.
+  void changeVlan();
+  void addVlan(VlanId vlan);
+  void changeMember();
+  void changeMember(Bridging::VlanConfig& vlan, IntfId intf, bool member);
+
+  // Spanning tree.
+  void changeTopology();
+  void addTopology(const Mox::Name& name);
+  void changePortState();
+  void askForFlush();
+  void changeVlanMapping() { mapVlan(random_.pick(scene_.vlans)); }
+  void mapVlan(VlanId vlan);
+
+  // LAGs.
+  void changeLagMember();
+  void changeLagStatus();
+  void changeLagSwitching();
+  void changeForwardingModel();
+
+  // Ports with a role.
+  void changeEthStatus();
+  void changeMirrorKey();
+  void changeVirtualCable();
+
+  // Translations and subinterfaces.
+  void changeTranslatingInterface();
+  void changeTranslation();
+  void changeTranslation(Bridging::VlanXlateStatus& status);
+  void changeNativeMapping();
+  void changeNativeMapping(Bridging::VlanXlateStatus& status);
+  void changeSubinterface();
+
+  // The port map.
+  void changePortMap();
+  void changeRecircPort();
+  void changePortMapValidity();
+  void movePort(Hardware::Kelp::SystemPhyPortId port);
+  void placePort(Hardware::Kelp::SystemPhyPortId port,
+                 std::optional<Hardware::Kelp::PortMap> place);
+  Hardware::Kelp::SystemPhyPortId anySystemPort();
+  void raiseVersion();
+
+  Bridging::VlanIdOrNone anyVlanOrNone();
+  Bridging::Topology::PortState anyPortState();
+  Interface::ForwardingModel anyForwardingModel();
+
+  const Scene& scene_;
+  Sim::Database& db_;
+  Random& random_;
+  Journal& journal_;
+  /// Each as often as its weight.
+  std::vector<Step> steps_;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,72 @@
+#include "system/simulation/Insides.h"
+
+#include "agent/KelpTopoAgent.h"
+#include "agentsm/AgentSm.h"
+#include "backlog/LagDirs.h"
+#include "backlog/TopoDirs.h"
+#include "completion/CondensedFlushRequest.h"
+#include "system/simulation/Journal.h"
+#include "writer/TopoSchanSm.h"
+
+namespace Simulation {
+
+using namespace Hardware::KelpTopo;
+
+std::optional<Insides> Insides::of(const Sim::Box& box) {
+  const auto* const agent = static_cast<const KelpTopoAgent*>(box.agent());
+  if (!agent || !agent->agentSm()) return std::nullopt;
+  return Insides(*agent);
+}
+
+void Insides::checkNothingLeft() const {
+  const auto none = [](U32 count, const auto&... what) {
+    if (count != 0) fail("the idle agent has ", count, " ", what...);
+  };
+  const TopoSchanSm& writer = *agent_->topoSchanSm();
+  for (const auto& [app, client] : writer.xactConfigAppDir()->xactConfigAppIterator()) {
+    none(client->xactConfigs(), "requests of ", app);
+  }
+  for (const auto& [app, client] : writer.xactStatusAppDir()->xactStatusAppIterator()) {
+    none(client->xactStatuss(), "completions for ", app);
+  }
+  none(writer.xactConfigDir()->xactConfigs(), "merged requests");
+  none(writer.xactStatusDir()->xactStatuss(), "merged completions");
+  none(writer.xactTopoStateConfigDir()->xactTopoStateConfigs(), "STP requests");
+  none(writer.xactTopoStateStatusDir()->xactTopoStateStatuss(), "STP completions");
+  none(writer.mirrorCmdRingEnqVersions(), "mirror withdrawals");
+  none(writer.vCableCmdRingEnqVersions(), "virtual-cable withdrawals");
+
+  const AgentSm& main = *agent_->agentSm();
+  none(main.dirtyTopoDir()->topos(), "dirty topologies");
+  none(main.topoBacklogDir()->topoBacklogs(), "queued topologies");
+  none(main.vlanBacklogDir()->vlanBacklogs(), "queued VLANs");
+  none(main.backlogForVlanMapping()->vlanBacklogs(), "VLANs queued for translation");
+  none(main.lagBacklogDir()->lagBacklogs(), "queued LAG members");
+  none(main.dirtyLagMembers(), "ports whose STP state is queued");
+}
+
+bool Insides::atRest(Bridging::VlanId vlan) const {
+  const AgentSm& main = *agent_->agentSm();
+  return main.topoBacklogDir()->topoBacklogs() == 0 && main.lagBacklogDir()->lagBacklogs() == 0 &&
+         !main.vlanBacklogDir()->vlanBacklogHas(vlan) && !main.xactConfigApp()->xactConfigHas(vlan);
+}
+
+std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {
+  const LagMapId id = agent_->agentSm()->lagIntfIdToMappedId(lag);
+  return id.isNull() ? std::nullopt : std::optional<U32>(id.value());
+}
+
+bool Insides::hasCondensedFlushes() const {
+  return !agent_->agentSm()->condensedFlushRequest()->empty();
+}
+
+std::vector<Hardware::KelpMact::HostFlushKey> Insides::takeCondensedFlushes() const {
+  std::vector<Hardware::KelpMact::HostFlushKey> all;
+  while (hasCondensedFlushes()) {
+    const auto next = agent_->agentSm()->condensedFlushRequest()->takeNext();
+    all.insert(all.end(), next.begin(), next.end());
+  }
+  return all;
+}
+
+}  // namespace Simulation

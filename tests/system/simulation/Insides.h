@@ -1,0 +1,33 @@
+// The little that the checks must ask of a started agent, because no output shows it.
+#pragma once
+
+#include "box/Box.h"
+
+namespace Hardware::KelpTopo {
+class KelpTopoAgent;
+}
+
+namespace Simulation {
+
+class Insides {
+ public:
+  /// None unless the box's agent has passed its start-up gate.
+  static std::optional<Insides> of(const Sim::Box& box);
+
+  /// Fails if a request, a marker, a dirty topology or a key of a backlog is left.
+  void checkNothingLeft() const;
+  /// The main client has done all that it means to do for the VLAN.
+  bool atRest(Bridging::VlanId vlan) const;
+  std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
+
+  bool hasCondensedFlushes() const;
+  /// Only for an agent that is about to go.
+  std::vector<Hardware::KelpMact::HostFlushKey> takeCondensedFlushes() const;
+
+ private:
+  explicit Insides(const Hardware::KelpTopo::KelpTopoAgent& agent) : agent_(&agent) {}
+
+  const Hardware::KelpTopo::KelpTopoAgent* agent_;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,80 @@
+// What the chips and the published state must be, from the present inputs alone. It has no memory,
+// uses plain sets, and shares no code with the agent.
+#pragma once
+
+#include "system/simulation/Published.h"
+
+namespace Simulation {
+
+/// A port of a chip that the agent programs.
+struct Place {
+  U32 fap;
+  U32 port;
+
+  auto operator<=>(const Place&) const = default;
+};
+using Places = std::set<Place>;
+
+/// What a port map says about the ports that the agent programs.
+struct PortMap {
+  static PortMap in(const Sim::Database& db, const Scene& scene);
+
+  /// Where the interface has its bit. System port id 0 means none, so the first place has none.
+  std::optional<Place> bitOf(IntfId intf) const;
+
+  std::map<IntfId, Place> places;
+  /// By system port.
+  std::map<U32, Place> nameless;
+  Places recirculation;
+
+  bool operator==(const PortMap&) const = default;
+};
+
+/// The three tables' entries for one VLAN id.
+struct VlanEntries {
+  Places ingress;
+  Places egress;
+  /// Without the ports that are tagged for their role.
+  Places tagged;
+  /// A tagged member is also a mirror destination, or a virtual cable on this VLAN.
+  bool refused = false;
+};
+
+class Model {
+ public:
+  /// `portMap` is the one in force, which the database may since have left behind.
+  Model(const Sim::Database& db, PortMap portMap);
+
+  PortMap portMap;
+  /// The ids that a VLAN, a translation or a subinterface uses.
+  std::map<VlanId, VlanEntries> vlans;
+  /// Mirror destinations and recirculation ports: tagged under every VLAN id.
+  Places alwaysTagged;
+  std::map<VlanId, Places> virtualCables;
+  Places stpBlocked;
+
+  /// A configured VLAN that is on no FAP has an empty mask here.
+  Published published;
+  /// Some port has a translation that can't be published, because the port has no bit.
+  bool translationsRefused = false;
+
+  /// The ports and LAGs under whose names each VLAN learns addresses.
+  std::map<VlanId, std::set<IntfId>> learners;
+
+ private:
+  /// The LAG that the port is an active member of; else the port itself.
+  IntfId actingInterface(IntfId port) const;
+  bool forwards(VlanId vlan, IntfId intf) const;
+  bool carries(VlanId vlan, IntfId port) const;
+
+  void addVlan(const Bridging::VlanConfig& config);
+  void addSubinterfaces();
+  void addTranslations(IntfId intf, Translations input);
+  void programTranslations(IntfId port, Place place, const Translations& input);
+  void addRoles();
+  void addSpanningTree();
+
+  const Sim::Database& db_;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,206 @@
+#include "system/simulation/Run.h"
+
+namespace Simulation {
+namespace {
+
+constexpr U32 stepsPerRun = 250;
+/// A loop that is still busy after so many turns never ends.
+constexpr U32 endlessTurns = 5000;
+
+constexpr Mox::Seconds tick = 1e-6;
+constexpr Mox::Seconds timeSlice = 0.01;
+constexpr Mox::Seconds quietPeriod = 300;
+
+}  // namespace
+
+Run::Run(U32 seed, Journal& journal, Tally& tally)
+    : journal_(journal), tally_(tally), random_(seed) {
+  journal_.note("all that on ", scene_.stringValue());
+  const std::pair<Step, U32> usualWeights[] = {
+      {&Run::crash, 3},           {&Run::stop, 1},      {&Run::restartAtRest, 1},
+      {&Run::stallRing, 8},       {&Run::sliceTime, 2}, {&Run::interrupt, 1},
+      {&Run::withholdReports, 1}, {&Run::recover, 1},   {&Run::waitOutQuietPeriod, 1},
+  };
+  faults_ = {&Run::stallRing};
+  for (const auto& [fault, weight] : usualWeights) {
+    faults_.insert(faults_.end(), weight * random_.pick({0, 1, 1, 3}), fault);
+  }
+  if (scene_.crowded) withholdReports();
+
+  Mox::activityManager().useVirtualTime();
+  Mox::activityManager().readCostIs([this] {
+    const bool sliceEnds = readingsPerSlice_ != 0 && random_.oneIn(readingsPerSlice_);
+    return tick + (sliceEnds ? timeSlice : 0) + std::exchange(timeToPass_, 0);
+  });
+  box_.board().chips().observerIs([this](const auto& change) { handleChipChange(change); });
+}
+
+Run::~Run() {
+  box_.stopAgent();
+  Mox::activityManager().readCostIs(nullptr);
+  tally_.mostFlushesOutstanding =
+      std::max(tally_.mostFlushesOutstanding, flushCheck_->mostOutstanding());
+}
+
+void Run::play() {
+  for (U32 n = 0; n < stepsPerRun; ++n) {
+    step();
+    ++tally_.steps;
+    observe();
+    random_.oneIn(patience_) ? runUntilIdle() : runTurns(random_.pick({0, 0, 0, 1, 1, 2, 3}));
+  }
+  recover();
+}
+
+void Run::step() {
+  if (!box_.agent()) return random_.oneIn(3) ? start() : changeInput();
+  // Start-up takes only a few turns, and would hardly ever be hit.
+  if (!upToSpeed_ && random_.oneIn(20)) return random_.oneIn(4) ? stop() : crash();
+  if (!db_.kelpStatus.portMapValid() && random_.oneIn(5)) return inputs_.validatePortMap();
+  random_.oneIn(4) ? (this->*random_.pick(faults_))() : changeInput();
+}
+
+void Run::changeInput() {
+  model_.reset();
+  checked_ = undisturbed_ = false;
+  inputs_.change();
+}
+
+void Run::start() {
+  if (random_.oneIn(4)) {
+    journal_.note("the published state is lost");
+    Published().restore(db_);
+    db_.flushRequests.flushRequestDelAll();
+    db_.flushReports.flushReportDelAll();
+  }
+  journal_.note("START");
+  box_.startAgent();
+}
+
+void Run::stop() {
+  journal_.note("STOP");
+  ++tally_.cleanStops;
+  endAgent();
+}
+
+/// Tears the agent down, and then takes back whatever that has done.
+void Run::crash() {
+  journal_.note("CRASH");
+  ++tally_.crashes;
+  tally_.crashesInStartUp += !upToSpeed_;
+  tally_.crashesWithRingBusy += !box_.board().ringEmpty();
+  tally_.crashesWhileIdle += undisturbed_;
+
+  const Bytes region = region_.save();
+  const Published published = Published::in(db_);
+  box_.board().holdRing();
+  endAgent();
+  if (!ringHeld_) box_.board().releaseRing();
+  published.restore(db_);
+  region_.restore(region);
+}
+
+void Run::endAgent() {
+  if (const auto agent = Insides::of(box_)) flushCheck_->agentStops(*agent);
+  chipCheck_.agentStopped();
+  box_.stopAgent();
+  versionInForce_ = 0;
+  checked_ = upToSpeed_ = false;
+  // The next agent begins with a download of every table.
+  interruptsSeen_.clear();
+  garbledUntil_.clear();
+}
+
+/// Left to chance, an input would nearly always change before a restart is over.
+void Run::restartAtRest() {
+  recover();
+  do {
+    random_.oneIn(4) ? stop() : crash();
+    start();
+    if (random_.oneIn(2)) stallRing();
+    runTurns(random_.below(8));
+  } while (random_.oneIn(3));
+  recover();
+}
+
+void Run::stallRing() {
+  if (!ringHeld_) {
+    journal_.note("hold the ring");
+    box_.board().holdRing();
+    ringHeld_ = true;
+  } else if (random_.oneIn(2)) {
+    journal_.note("release the ring");
+    box_.board().releaseRing();
+    ringHeld_ = false;
+  } else {
+    // A VLAN takes a few cmdlets, and a port with a role thousands.
+    const U32 cmdlets = random_.between(1, random_.pick({3, 10, 30, 10'000}));
+    journal_.note("let ", cmdlets, " cmdlets through");
+    box_.board().letThrough(cmdlets);
+  }
+}
+
+void Run::withholdReports() {
+  reportsWithheld_ = !reportsWithheld_;
+  journal_.note(reportsWithheld_ ? "withhold" : "send", " the flush reports");
+  box_.macTableAgent().withheldIs(reportsWithheld_);
+  checked_ = false;
+}
+
+void Run::sliceTime() {
+  readingsPerSlice_ = random_.pick({0, 1, 1, 3});
+  journal_.note("readings of the clock per time slice: ", readingsPerSlice_);
+}
+
+void Run::interrupt() {
+  // The last is not the agent's business.
+  const U32 id =
+      random_.pick({10458, 10459, 10468, 10200, 10201, 10202, 10117, 10118, 10119, 10460});
+  const U32 fap = random_.below(scene_.slots.size());
+  const Kelp::Interrupts::KelpInterruptData interrupt{Mox::join({"Fap", fap}), id};
+  journal_.note("interrupt ", id, " of ", interrupt.device);
+  checked_ = undisturbed_ = false;
+  db_.interruptStatus.interruptIs(interrupt, db_.interruptStatus.interrupt(interrupt) + 1);
+  if (Insides::of(box_) && !interruptsSeen_.insert(interrupt).second) {
+    garbledUntil_[fap] = Mox::now() + quietPeriod;
+  }
+}
+
+void Run::waitOutQuietPeriod() {
+  journal_.note("the quiet period passes");
+  timeToPass_ = quietPeriod;
+  const Mox::Seconds now = Mox::now();
+  if (std::erase_if(garbledUntil_, [&](const auto& fap) { return fap.second <= now; })) {
+    checked_ = false;
+  }
+}
+
+/// Ends every fault. Whatever went before, the agent must then become idle, and be right.
+void Run::recover() {
+  if (!box_.agent()) start();
+  if (!db_.kelpStatus.portMapValid()) inputs_.validatePortMap();
+  if (reportsWithheld_) withholdReports();
+  if (!garbledUntil_.empty()) waitOutQuietPeriod();
+  journal_.note("let everything settle");
+  box_.board().releaseRing();
+  ringHeld_ = false;
+  observe();
+  runUntilIdle();
+  if (!box_.idle() || !checked_) fail("the agent doesn't become idle");
+}
+
+void Run::runTurns(U32 most) {
+  for (; most > 0 && !Mox::activityManager().idle(); --most) {
+    journal_.noteTurn();
+    ++tally_.turns;
+    Mox::activityManager().runTurn();
+    observe();
+  }
+}
+
+void Run::runUntilIdle() {
+  runTurns(endlessTurns);
+  if (!Mox::activityManager().idle()) fail("the loop never comes to rest");
+}
+
+}  // namespace Simulation

@@ -1,0 +1,102 @@
+// The life of one switch, which a seed decides from end to end. A step changes an input or is a
+// fault, and is followed by any number of loop turns, often none. Some checks run after every step
+// and turn, and the others whenever the agent has become idle.
+#pragma once
+
+#include "support/Checks.h"
+#include "system/simulation/ChipCheck.h"
+#include "system/simulation/FlushCheck.h"
+#include "system/simulation/Inputs.h"
+
+namespace Simulation {
+
+/// What the runs have been through.
+struct Tally {
+  U64 steps = 0;
+  U64 turns = 0;
+  U64 crashes = 0;
+  U64 crashesInStartUp = 0;
+  U64 crashesWithRingBusy = 0;
+  U64 crashesWhileIdle = 0;
+  U64 cleanStops = 0;
+  U64 idleChecks = 0;
+  U32 mostFlushesOutstanding = 0;
+};
+
+class Run {
+ public:
+  Run(U32 seed, Journal& journal, Tally& tally);
+  ~Run();
+
+  /// Raises a `Failure` at the first check that doesn't hold.
+  void play();
+
+ private:
+  using Step = void (Run::*)();
+
+  // Run.cpp: the steps, and the faults among them.
+  void step();
+  void changeInput();
+  void start();
+  void stop();
+  void crash();
+  void restartAtRest();
+  void stallRing();
+  void withholdReports();
+  void sliceTime();
+  void interrupt();
+  void waitOutQuietPeriod();
+  void recover();
+  void endAgent();
+  void runTurns(U32 most);
+  void runUntilIdle();
+
+  // Checks.cpp
+  void observe();
+  void followPortMap();
+  void checkIdleAgent(const Insides& agent);
+  void checkPublished() const;
+  void verify();
+  void handleChipChange(const Sim::Chips::Change& change);
+
+  Journal& journal_;
+  Tally& tally_;
+  Random random_;
+  const Scene scene_{random_};
+  const Support::TempFolder folder_;
+  Sim::Database db_;
+  Sim::Box box_{folder_.path(), scene_.describe(db_)};
+  Inputs inputs_{scene_, db_, random_, journal_};
+  Region region_{scene_, *box_.board().frescoStatus()};
+  ChipCheck chipCheck_{box_.board().chips(), region_};
+  const Mox::Ptr<FlushCheck> flushCheck_ = Mox::make<FlushCheck>(scene_, db_);
+
+  /// Each as often as its weight.
+  std::vector<Step> faults_;
+  /// Of so many steps, one lets the loop run dry.
+  const U32 patience_ = random_.pick({2, 5, 20});
+  bool ringHeld_ = false;
+  bool reportsWithheld_ = false;
+  /// Of so many readings of the clock, one ends the time slice; 0 for none.
+  U32 readingsPerSlice_ = 0;
+  Mox::Seconds timeToPass_ = 0;
+
+  /// The port map in force, and the version under which the running agent has taken it.
+  PortMap portMap_;
+  U32 versionInForce_ = 0;
+  /// None while it is out of date.
+  std::optional<Model> model_;
+  /// The idle checks have held, and nothing has happened since.
+  bool checked_ = false;
+  /// The running agent has been idle.
+  bool upToSpeed_ = false;
+  /// The chips were right, and no input has changed since: restarts or not, they must stay so.
+  bool undisturbed_ = false;
+  std::string disturbance_;
+
+  /// The interrupts that the running agent has had, and when each FAP's repeats will be repaired.
+  std::set<Kelp::Interrupts::KelpInterruptData> interruptsSeen_;
+  std::map<U32, Mox::Seconds> garbledUntil_;
+};
+
+}  // namespace Simulation

@@ -1,0 +1,58 @@
+// Plays random changes, stalls and crashes on the real agent, and holds it against a model.
+//
+//   SEEDS=1-4000 simulationTest       those seeds, each a run of its own (see Run.h)
+//   SEEDS=17 simulationTest           that seed again, step for step
+//   TRACE=8 SEEDS=17 simulationTest   with the agent's traces up to that level among the steps
+#include <cstdlib>
+#include <iostream>
+
+#include "mox/Operations.h"
+#include "system/simulation/Run.h"
+
+namespace Simulation {
+namespace {
+
+std::pair<U32, U32> chosenSeeds() {
+  const char* const variable = std::getenv("SEEDS");
+  const std::string_view range = variable ? variable : "1-20";
+  const size_t dash = range.find('-');
+  return {Mox::parseInteger(range.substr(0, dash)),
+          Mox::parseInteger(dash == range.npos ? range : range.substr(dash + 1))};
+}
+
+void traceIfAsked(Journal& journal) {
+  const char* const level = std::getenv("TRACE");
+  if (!level) return;
+  for (const char* facility :
+       {"KelpTopoAgent", "TopoSchan", "VlanMappingSm", "KelpTopoSubIntfSm"}) {
+    Mox::traceHandle(facility).levelIs(Mox::fromText<int>(level));
+  }
+  Mox::traceSinkIs([&](const Mox::TraceRecord& record) { journal.note("    ", record.text); });
+}
+
+TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
+  setenv("VERIFY", "1", /*overwrite=*/1);
+  setenv("BLINKLOG_DISABLE", "1", /*overwrite=*/1);
+  const auto [first, last] = chosenSeeds();
+  ASSERT_LE(first, last);
+
+  Tally tally;
+  for (U64 seed = first; seed <= last; ++seed) {
+    Journal journal(seed);
+    traceIfAsked(journal);
+    try {
+      Simulation::Run(seed, journal, tally).play();
+    } catch (const std::exception& failure) {
+      FAIL() << journal.text() << "\nSeed " << seed << " failed: " << failure.what();
+    }
+  }
+  std::cout << "Seeds " << first << " to " << last << ": " << tally.steps << " steps, "
+            << tally.turns << " turns, " << tally.idleChecks << " idle checks, " << tally.cleanStops
+            << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
+            << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
+            << tally.crashesWhileIdle << " with the chips at rest), up to "
+            << tally.mostFlushesOutstanding << " flush requests outstanding\n";
+}
+
+}  // namespace
+}  // namespace Simulation
