@@ -35,8 +35,10 @@ void AgentSm::doSetStpState(IntfId intf) {
 
 void AgentSm::doSetStpState() {
   BLINK_TRACE(8, "doSetStpState");
-  for (const auto& [spId, port] : kelpStatusCacheDir()->intfIdBySpIdIterator()) {
-    if (xactTopoStateConfigDir()->xactTopoStateConfigHas(spId)) {
+  for (const auto& entry : kelpStatusCacheDir()->intfIdBySpIdIterator()) {
+    const IntfId port = entry.value;
+    // Not the entry's key: all ports without a name share one place in the cache.
+    if (xactTopoStateConfigDir()->xactTopoStateConfigHas(intfIdToSpId(port))) {
       // The completion of that request arms the processor.
       dirtyLagMemberIs(port, true);
     } else {
