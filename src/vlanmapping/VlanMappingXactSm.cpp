@@ -64,6 +64,8 @@ void VlanMappingXactSm::handleInitialized() {
 void VlanMappingXactSm::doAdoptPublishedStatus() {
   for (const auto& [intf, published] : vlanXlateStatusDir()->vlanXlateStatusIterator()) {
     for (const Direction& dir : {ingressDirection, egressDirection}) {
+      // A port-channel's translations are published, but never reach the chips.
+      if (isIntfLag(intf)) continue;
       for (const auto& [key, value] : (*published.*dir.xlateIterator)()) {
         if (value) doAllocateTagVectors(dir.pairing(key, value).tag);
       }
