@@ -62,7 +62,8 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
 void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
   if (portMap_ != model.portMap) {
     for (const IntfId port : scene_.ports) {
-      if (portMap_.bitOf(port) != model.portMap.bitOf(port)) forget(port);
+      const std::optional<Place> place = model.portMap.bitOf(port);
+      if (!place || (restarting_ && place != portMap_.bitOf(port))) forget(port);
     }
     portMap_ = model.portMap;
   }

@@ -2,8 +2,8 @@
 // across restarts, and there are never more requests than the MAC-table agent can bear.
 //
 // The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
-// that has lost or changed its place meanwhile, nor to a LAG that has lost its id; and the flushes
-// that are still condensed when it stops go with it.
+// that has left the port map meanwhile, or has moved while the agent was down, nor to a LAG that
+// has lost its id; and the flushes that are still condensed when it stops go with it.
 #pragma once
 
 #include "system/simulation/Insides.h"
