@@ -328,6 +328,8 @@ class AgentSm : public Mox::PtrInterface {
   void doInitLagMapIdShadow();
   void doPopulateTopoPortPreShadow(VlanId vlan, bool verify);
   void doPopulateTopoPortPostShadow(VlanId vlan, bool verify);
+  /// Enters the ports that `next` puts elsewhere under their new ids too.
+  void doRecordMovingPorts(const KelpStatusCacheDir& next);
   void doPopulateLagMapIdShadow(LagMapId id, IntfId intfId);
   void doClearLagMapIdShadow(LagMapId id);
 

@@ -82,6 +82,17 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
   topoShadow()->doCommit(vlan);
 }
 
+void AgentSm::doRecordMovingPorts(const KelpStatusCacheDir& next) {
+  // Otherwise one that also leaves a VLAN would be flushed under its old id, which names another
+  // port or none.
+  std::vector<TopoShadow::Move> moves;
+  for (const auto& [from, port] : kelpStatusCacheDir()->intfIdBySpIdIterator()) {
+    const SpId to = next.intfIdToSpId(port);
+    if (port && to != 0 && to != from) moves.push_back({.from = from, .to = to});
+  }
+  if (!moves.empty()) topoShadow()->doFollow(moves);
+}
+
 void AgentSm::doPopulateLagMapIdShadow(LagMapId id, IntfId intfId) {
   MOX_TRACE(8, "doPopulateLagMapIdShadow", " id ", id, " intfId ", intfId);
   lagMapIdShadow()->entryIs(id, intfId);

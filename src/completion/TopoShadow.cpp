@@ -30,6 +30,21 @@ void TopoShadow::doCommit(Bridging::VlanId vlan) {
   memory()->doCopy(postOffset(vlan), preOffset(vlan), layout_.recordBytes());
 }
 
+void TopoShadow::doFollow(std::span<const Move> moves) {
+  for (U16 number = Bridging::VlanId::first; number <= Bridging::VlanId::last; ++number) {
+    const Bridging::VlanId vlan(number);
+    for (const U32 offset : {preOffset(vlan), postOffset(vlan)}) {
+      const Mox::Ptr<BitVector> before = read(offset);
+      if (before->isEmpty()) continue;
+      const Mox::Ptr<BitVector> after = before->clone();
+      for (const auto [from, to] : moves) {
+        if (before->data(from)) after->doSet(to);
+      }
+      write(offset, *after);
+    }
+  }
+}
+
 bool TopoShadow::doRecover(Bridging::VlanId vlan) {
   const Mox::Ptr<BitVector> members = read(postOffset(vlan));
   members->doOrEquals(*read(preOffset(vlan)));

@@ -30,6 +30,13 @@ class TopoShadow : public Mox::PtrInterface {
   /// The request has completed: its record becomes the post-programming record.
   void doCommit(Bridging::VlanId vlan);
 
+  struct Move {
+    SpId from;
+    SpId to;
+  };
+  /// Every record that has the old bit of a port gets its new one as well.
+  void doFollow(std::span<const Move> moves);
+
   /// For a restart: a request that never completed may still have reached the chips, so its members
   /// count as programmed too. Tells whether the VLAN then has any.
   bool doRecover(Bridging::VlanId vlan);

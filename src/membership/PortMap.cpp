@@ -37,6 +37,7 @@ void AgentSm::handlePortMapVersion() {
   const auto next = Mox::make<KelpStatusCacheDir>();
   fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
   doWithdrawTagsOfMovingPorts(*next);
+  doRecordMovingPorts(*next);
   lagPortBitVectorDelAll();
 
   doRebuildKelpStatusCache();
