@@ -48,7 +48,7 @@ void Run::checkIdleAgent(const Insides& agent) {
   }
   checkPublished();
   if (box_.idle()) flushCheck_->checkNothingOwed(agent);
-  verify();
+  if (verifies_) verify();
   agent.checkNothingLeft();
   checked_ = upToSpeed_ = true;
   undisturbed_ = garbledUntil_.empty();

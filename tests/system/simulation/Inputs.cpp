@@ -83,6 +83,14 @@ void Inputs::changeMember() {
   changeMember(*config, intf, !config->intfHas(intf) || random_.oneIn(3));
 }
 
+void Inputs::changeManyMembers() {
+  for (const auto& vlan : db_.bridgingConfig.vlanConfigIterator()) {
+    for (const IntfId intf : scene_.interfaces) {
+      if (random_.oneIn(2)) changeMember(*vlan.value, intf, !vlan.value->intfHas(intf));
+    }
+  }
+}
+
 void Inputs::changeMember(Bridging::VlanConfig& vlan, IntfId intf, bool member) {
   if (member) {
     const bool tagged = random_.oneIn(2);

@@ -14,6 +14,7 @@ class Inputs {
   Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal);
 
   void change() { (this->*random_.pick(steps_))(); }
+  void changeManyMembers();
   void validatePortMap();
 
  private:

@@ -1,5 +1,7 @@
 #include "system/simulation/Run.h"
 
+#include "mox/Log.h"
+
 namespace Simulation {
 namespace {
 
@@ -25,19 +27,22 @@ Run::Run(U32 seed, Journal& journal, Tally& tally)
   for (const auto& [fault, weight] : usualWeights) {
     faults_.insert(faults_.end(), weight * random_.pick({0, 1, 1, 3}), fault);
   }
-  if (scene_.crowded) withholdReports();
+  if (scene_.crowded) faults_.insert(faults_.end(), 1 + faults_.size() / 20, &Run::pileUpFlushes);
 
   Mox::activityManager().useVirtualTime();
   Mox::activityManager().readCostIs([this] {
     const bool sliceEnds = readingsPerSlice_ != 0 && random_.oneIn(readingsPerSlice_);
     return tick + (sliceEnds ? timeSlice : 0) + std::exchange(timeToPass_, 0);
   });
+  Mox::logSinkIs(
+      [this](const auto&, const Mox::String8& text) { journal_.note("logged: ", text); });
   box_.board().chips().observerIs([this](const auto& change) { handleChipChange(change); });
 }
 
 Run::~Run() {
   box_.stopAgent();
   Mox::activityManager().readCostIs(nullptr);
+  Mox::logSinkIs(nullptr);
   tally_.mostFlushesOutstanding =
       std::max(tally_.mostFlushesOutstanding, flushCheck_->mostOutstanding());
 }
@@ -60,10 +65,10 @@ void Run::step() {
   random_.oneIn(4) ? (this->*random_.pick(faults_))() : changeInput();
 }
 
-void Run::changeInput() {
+void Run::changeInput(void (Inputs::*change)()) {
   model_.reset();
   checked_ = undisturbed_ = false;
-  inputs_.change();
+  (inputs_.*change)();
 }
 
 void Run::start() {
@@ -145,6 +150,16 @@ void Run::withholdReports() {
   journal_.note(reportsWithheld_ ? "withhold" : "send", " the flush reports");
   box_.macTableAgent().withheldIs(reportsWithheld_);
   checked_ = false;
+}
+
+/// Single changes would never bring the flush driver to its limit.
+void Run::pileUpFlushes() {
+  if (!reportsWithheld_) withholdReports();
+  for (U32 round = random_.between(5, 20); round > 0; --round) {
+    changeInput(&Inputs::changeManyMembers);
+    observe();
+    runUntilIdle();
+  }
 }
 
 void Run::sliceTime() {

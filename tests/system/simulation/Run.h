@@ -36,13 +36,14 @@ class Run {
 
   // Run.cpp: the steps, and the faults among them.
   void step();
-  void changeInput();
+  void changeInput(void (Inputs::*change)() = &Inputs::change);
   void start();
   void stop();
   void crash();
   void restartAtRest();
   void stallRing();
   void withholdReports();
+  void pileUpFlushes();
   void sliceTime();
   void interrupt();
   void waitOutQuietPeriod();
@@ -75,6 +76,8 @@ class Run {
   std::vector<Step> faults_;
   /// Of so many steps, one lets the loop run dry.
   const U32 patience_ = random_.pick({2, 5, 20});
+  /// Some runs do without, because a pass gives the writer fresh vectors and might hide stale ones.
+  const bool verifies_ = !random_.oneIn(4);
   bool ringHeld_ = false;
   bool reportsWithheld_ = false;
   /// Of so many readings of the clock, one ends the time slice; 0 for none.

@@ -46,6 +46,7 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
       FAIL() << journal.text() << "\nSeed " << seed << " failed: " << failure.what();
     }
   }
+  Mox::traceSinkIs(nullptr);
   std::cout << "Seeds " << first << " to " << last << ": " << tally.steps << " steps, "
             << tally.turns << " turns, " << tally.idleChecks << " idle checks, " << tally.cleanStops
             << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
