@@ -18,7 +18,7 @@ class Json {
   struct Other {};
   using Value = std::variant<std::nullptr_t, bool, S64, std::string, Object, Other>;
 
-  explicit Json(Value value) : value_(std::move(value)) {}
+  explicit Json(Value value);
 
   /// The objects that follow one another in `text`. A syntax error is raised with its line.
   static std::vector<Json> parse(std::string text);
@@ -52,6 +52,8 @@ struct Json::Member {
   std::string key;
   Json value;
 };
+
+inline Json::Json(Value value) : value_(std::move(value)) {}
 
 /// Runs `work`, and puts `place` in front of the text of any error that it raises.
 template <class Work>
