@@ -84,9 +84,10 @@ void Inputs::changeMember() {
 }
 
 void Inputs::changeManyMembers() {
+  const U32 rarity = random_.between(1, 4);
   for (const auto& vlan : db_.bridgingConfig.vlanConfigIterator()) {
     for (const IntfId intf : scene_.interfaces) {
-      if (random_.oneIn(2)) changeMember(*vlan.value, intf, !vlan.value->intfHas(intf));
+      if (random_.oneIn(rarity)) changeMember(*vlan.value, intf, !vlan.value->intfHas(intf));
     }
   }
 }

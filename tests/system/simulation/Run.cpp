@@ -13,6 +13,10 @@ constexpr Mox::Seconds tick = 1e-6;
 constexpr Mox::Seconds timeSlice = 0.01;
 constexpr Mox::Seconds quietPeriod = 300;
 
+/// The last is not the agent's business.
+constexpr U32 interruptIds[] = {10458, 10459, 10468, 10200, 10201,
+                                10202, 10117, 10118, 10119, 10460};
+
 }  // namespace
 
 Run::Run(U32 seed, Journal& journal, Tally& tally)
@@ -168,16 +172,18 @@ void Run::sliceTime() {
 }
 
 void Run::interrupt() {
-  // The last is not the agent's business.
-  const U32 id =
-      random_.pick({10458, 10459, 10468, 10200, 10201, 10202, 10117, 10118, 10119, 10460});
-  const U32 fap = random_.below(scene_.slots.size());
-  const Kelp::Interrupts::KelpInterruptData interrupt{Mox::join({"Fap", fap}), id};
-  journal_.note("interrupt ", id, " of ", interrupt.device);
+  Kelp::Interrupts::KelpInterruptData interrupt;
+  if (!interruptsSeen_.empty() && random_.oneIn(2)) {
+    interrupt = random_.pick(interruptsSeen_);
+  } else {
+    interrupt.device = Mox::join({"Fap", random_.below(scene_.slots.size())});
+    interrupt.id = random_.pick(interruptIds);
+  }
+  journal_.note("interrupt ", interrupt.id, " of ", interrupt.device);
   checked_ = undisturbed_ = false;
   db_.interruptStatus.interruptIs(interrupt, db_.interruptStatus.interrupt(interrupt) + 1);
   if (Insides::of(box_) && !interruptsSeen_.insert(interrupt).second) {
-    garbledUntil_[fap] = Mox::now() + quietPeriod;
+    garbledUntil_[db_.kelpStatus.fapId(interrupt.device).value()] = Mox::now() + quietPeriod;
   }
 }
 
