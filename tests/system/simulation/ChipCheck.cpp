@@ -75,7 +75,8 @@ class ChipCheck::Image {
     for (size_t at = 0; at < bits.size(); ++at) {
       if (bits[at] == 0) continue;
       bits[at] &= held_[at] & ~wanted_[at];
-      if (!used.contains(VlanId(at / entryBytes_))) wanted_[at] |= bits[at];
+      const auto id = static_cast<U16>(at / entryBytes_);
+      if (!used.contains(VlanId(id))) wanted_[at] |= bits[at];
     }
   }
 
