@@ -71,6 +71,9 @@ template <class T>
 T* plain(const Ptr<T>& value) {
   return value.get();
 }
+/// A value may ask to be read by address, which is good until its collection changes.
+template <class T>
+requires(T::moxReadInPlace) const T* plain(const T& value) { return &value; }
 template <class T>
 using Plain = std::remove_cvref_t<decltype(plain(std::declval<const T&>()))>;
 

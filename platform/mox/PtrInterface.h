@@ -13,6 +13,7 @@
 
 #include "mox/Basics.h"
 #include "mox/Ptr.h"
+#include "mox/Recycler.h"
 
 namespace Mox {
 
@@ -80,6 +81,9 @@ class PtrInterface {
   PtrInterface(const PtrInterface&) = delete;
   PtrInterface& operator=(const PtrInterface&) = delete;
   virtual ~PtrInterface() = default;
+
+  static void* operator new(size_t bytes) { return Recycler::allocate(bytes); }
+  static void operator delete(void* object, size_t bytes) { Recycler::release(object, bytes); }
 
   void referenceInc() const { ++references_; }
   void referenceDec() const {

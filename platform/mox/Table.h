@@ -58,12 +58,19 @@ class Table {
   U32 insertions() const { return (changes_ + size_) / 2; }
 
   const Entry<Key, Value>* entry(const Key& key) const {
-    const size_t slot = slotOf(key);
-    return slot == absent ? nullptr : &slots_[slot];
+    if (size_ == 0) return nullptr;
+    size_t slot = homeOf(key);
+    // Most entries are at home, and an empty slot holds the default key.
+    if (slots_[slot].key == key && !(key == Key())) [[likely]]
+      return &slots_[slot];
+    for (; isOccupied(slot); ++slot) {
+      if (slots_[slot].key == key) return &slots_[slot];
+    }
+    return nullptr;
   }
   const Value* find(const Key& key) const {
-    const size_t slot = slotOf(key);
-    return slot == absent ? nullptr : &slots_[slot].value;
+    const Entry<Key, Value>* const found = entry(key);
+    return found ? &found->value : nullptr;
   }
   Value* find(const Key& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
@@ -81,8 +88,9 @@ class Table {
 
   /// Removes the entry, if any, and returns its value, which so outlives the table's change.
   Value remove(const Key& key) {
-    size_t slot = slotOf(key);
-    if (slot == absent) return {};
+    const Entry<Key, Value>* const found = entry(key);
+    if (!found) return {};
+    auto slot = static_cast<size_t>(found - slots_.data());
     Value removed = std::move(slots_[slot].value);
     for (; isOccupied(slot + 1) && homeOf(slots_[slot + 1].key) <= slot; ++slot) {
       slots_[slot] = std::move(slots_[slot + 1]);
@@ -116,7 +124,6 @@ class Table {
   Cursor firstAfter(const Key& key) const { return size_ ? firstFrom(placeFor(key)) : Cursor(); }
 
  private:
-  static constexpr size_t absent = ~size_t{0};
   static constexpr size_t wordBits = 8 * sizeof(Word);
   /// Slots beyond the last home, for the run that starts there. The last of them stays empty.
   static constexpr size_t spill = 4;
@@ -128,14 +135,6 @@ class Table {
   size_t homes() const { return slots_.empty() ? 0 : size_t{1} << (32 - shift_); }
   size_t homeOf(const Key& key) const { return hashOf(key) >> shift_; }
   bool isOccupied(size_t slot) const { return occupied_[slot / wordBits] >> slot % wordBits & 1; }
-
-  size_t slotOf(const Key& key) const {
-    if (size_ == 0) return absent;
-    for (size_t slot = homeOf(key); isOccupied(slot); ++slot) {
-      if (slots_[slot].key == key) return slot;
-    }
-    return absent;
-  }
 
   Cursor firstFrom(size_t slot) const {
     Word wanted = ~Word{0} << slot % wordBits;

@@ -122,9 +122,9 @@ class AgentSm : public Mox::PtrInterface {
   // ---- Defined below: what every folder asks about a port ----
 
   /// Whether the port is one that the agent programs; traces when it isn't.
-  bool isGen2PlusPort(IntfId intf) const { return gen2PlusPort(intf).has_value(); }
+  bool isGen2PlusPort(IntfId intf) const;
   /// The same question, answered with the port's place.
-  KelpStatusCacheDir::Place gen2PlusPort(IntfId intf) const;
+  const KelpStatusCache* gen2PlusPort(IntfId intf) const;
   bool isPetraPort(IntfId intf) const;
   SpId intfIdToSpId(IntfId intf) const { return kelpStatusCacheDir()->intfIdToSpId(intf); }
 
@@ -364,14 +364,14 @@ class AgentSm : public Mox::PtrInterface {
 
 // These run for every member of every VLAN, so they are inline.
 
-inline KelpStatusCacheDir::Place AgentSm::gen2PlusPort(IntfId intf) const {
-  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
-  if (!port && moxTrace.enabled(5)) {
-    // Under the same name, whichever way the question was asked.
-    moxTrace.write(5, __FILE__, __LINE__, "isGen2PlusPort",
-                   {"Interface ", intf, " is NOT Gen2Plus (Arad/Jericho) port"});
-  }
-  return port;
+inline bool AgentSm::isGen2PlusPort(IntfId intf) const {
+  if (kelpStatusCacheDir()->kelpStatusGen2PlusHas(intf)) return true;
+  MOX_TRACE(5, "Interface ", intf, " is NOT Gen2Plus (Arad/Jericho) port");
+  return false;
+}
+
+inline const KelpStatusCache* AgentSm::gen2PlusPort(IntfId intf) const {
+  return isGen2PlusPort(intf) ? kelpStatusCacheDir()->kelpStatusGen2Plus(intf) : nullptr;
 }
 
 inline bool AgentSm::isPetraPort(IntfId intf) const {

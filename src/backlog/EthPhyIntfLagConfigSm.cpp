@@ -57,7 +57,7 @@ void EthPhyIntfLagConfigSm::doProcessLagMembership() {
     if (lag) sm.doRequestFlush({}, intfId_, KelpTopoFlushTypes::flushTypeNonGen2PlusPort);
     return;
   }
-  const auto port = sm.gen2PlusPort(intfId_);
+  const KelpStatusCache* const port = sm.gen2PlusPort(intfId_);
   if (!port) return;
 
   sm.lagBacklogDir()->lagBacklogIs(intfId_, true);

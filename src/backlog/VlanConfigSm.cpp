@@ -35,7 +35,7 @@ void VlanConfigSm::handleIntf(Fabra::IntfId intf) {
     return;
   }
 
-  const auto port = sm.gen2PlusPort(intf);
+  const KelpStatusCache* const port = sm.gen2PlusPort(intf);
   if (!port && !isIntfLag(intf)) return;
 
   sm.vlansOf(intf).doSetVal(vid_.value(), member);

@@ -59,7 +59,7 @@ void AgentSm::MoxIntfMirrorStatus::destinationIs(bool destination) {
 void AgentSm::updateTxTagTableForMirror(IntfId destPortId, bool addFlag, bool verify) {
   MOX_TRACE(8, "updateTxTagTableForMirror Mirroring dest port: ", destPortId, " add:", addFlag,
             " verify:", verify);
-  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(destPortId);
+  const KelpStatusCache* const port = kelpStatusCacheDir()->kelpStatusGen2Plus(destPortId);
   if (!port || port->spId == 0) {
     MOX_TRACE(8, "updateTxTagTableForMirror port:", destPortId, " no portmap info");
     return;
@@ -76,7 +76,7 @@ void AgentSm::verifyMirrorStatus(IntfId destPortId) {
 void AgentSm::updateTxTagTableForVCable(IntfId vcPortId, U16 muxId, bool addFlag, bool verify) {
   MOX_TRACE(8, "updateTxTagTableForVCable vCableIntf: ", vcPortId, " muxId:", muxId,
             " add:", addFlag, " verify:", verify);
-  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(vcPortId);
+  const KelpStatusCache* const port = kelpStatusCacheDir()->kelpStatusGen2Plus(vcPortId);
   if (!port || port->spId == 0) {
     MOX_TRACE(8, "updateTxTagTableForVCable port:", vcPortId, " no portmap info");
     return;

@@ -9,7 +9,7 @@ namespace {
 SchanAccel::Fapmask memberFaps(const AgentSm& sm, const Bridging::VlanConfig& config) {
   SchanAccel::Fapmask faps;
   const auto addFapOf = [&](Fabra::IntfId intf) {
-    const auto port = sm.gen2PlusPort(intf);
+    const KelpStatusCache* const port = sm.gen2PlusPort(intf);
     if (port) faps.fapIdIs(SchanAccel::FapId(port->fapId.value()), true);
   };
 

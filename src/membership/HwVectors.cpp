@@ -104,7 +104,7 @@ Mox::Ptr<BitVector> AgentSm::doUpdateVlanPortTagBitVector(VlanId vlan) const {
   }
 
   for (const auto& [intf, tagged] : config->intfIterator()) {
-    if (const auto port = gen2PlusPort(intf)) {
+    if (const KelpStatusCache* port = gen2PlusPort(intf)) {
       if (!tagged || port->spId == 0) continue;
       // The port carries the VLAN for its port-channel, so the port-channel's flag decides.
       if (isIntfLagMemberActive(intf) && config->intfHas(configuredLag(intf))) continue;

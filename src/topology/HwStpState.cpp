@@ -18,7 +18,7 @@ bool waitsToJoinLag(const AgentSm& sm, Fabra::IntfId port) {
 void AgentSm::doSetStpState(IntfId intf) {
   BLINK_TRACE(8, "doSetStpState intfId ", intf);
   if (!initialized()) return;
-  const auto port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
+  const KelpStatusCache* const port = kelpStatusCacheDir()->kelpStatusGen2Plus(intf);
   if (!port || port->spId == 0) {
     BLINK_TRACE(3, "No portMap for ", intf);
     return;

@@ -29,8 +29,13 @@ void combine(std::span<U8> into, std::span<const U8> from, Operation operation) 
 
 BitVector::BitVector(U32 size)
     : size_(size),
-      largeData_(size / 8 > sizeof smallData_ ? std::make_unique<U8[]>(size / 8) : nullptr),
-      bitData_(largeData_ ? largeData_.get() : smallData_) {}
+      bitData_(size / 8 <= sizeof smallData_ ? smallData_ : static_cast<U8*>(Mox::Recycler::allocate(size / 8))) {
+  if (bitData_ != smallData_) doClear();
+}
+
+BitVector::~BitVector() {
+  if (bitData_ != smallData_) Mox::Recycler::release(bitData_, size_ / 8);
+}
 
 Mox::Ptr<BitVector> BitVector::clone() const {
   auto copy = BitVectorIs(size_);

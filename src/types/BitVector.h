@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <span>
 
 #include "types/Common.h"
@@ -28,6 +27,7 @@ class BitVector : public Mox::Entity {
 
   /// All bits clear.
   explicit BitVector(U32 size);
+  ~BitVector() override;
   static Mox::Ptr<BitVector> BitVectorIs(U32 size) { return Mox::make<BitVector>(size); }
   Mox::Ptr<BitVector> clone() const;
 
@@ -39,9 +39,11 @@ class BitVector : public Mox::Entity {
 
   bool data(U32 pos) const { return bitData_[byteOf(pos)] >> pos % 8 & 1; }
   void doSetVal(U32 pos, bool val) {
-    MOX_TRACE(9, "BitVector::doSetVal pos ", pos, " val ", val);
+    // Tracing copies lets the arguments stay in registers.
+    MOX_TRACE(9, "BitVector::doSetVal pos ", U32{pos}, " val ", bool{val});
     U8& byte = bitData_[byteOf(pos)];
-    byte = static_cast<U8>((byte & ~(1U << pos % 8)) | U32{val} << pos % 8);
+    const U32 mask = 1U << pos % 8;
+    byte = static_cast<U8>(val ? byte | mask : byte & ~mask);
   }
   void doSet(U32 pos) { doSetVal(pos, true); }
   void doClear(U32 pos) { doSetVal(pos, false); }
@@ -82,7 +84,7 @@ class BitVector : public Mox::Entity {
 
  private:
   U32 byteOf(U32 pos) const {
-    MOX_ASSERT(pos / 8 < size_ / 8, "pos < size()");
+    MOX_ASSERT(pos < size_ / 8 * 8, "pos < size()");
     return pos / 8;
   }
   U32 sliceStart(U32 fapId, U32 frontPanelPortsPerFap) const;
@@ -90,7 +92,6 @@ class BitVector : public Mox::Entity {
 
   /// Room for one FAP's ports, so that the many slices take no second allocation.
   U8 smallData_[16] = {};
-  const std::unique_ptr<U8[]> largeData_;
   U8* const bitData_;
 };
 

@@ -2,8 +2,6 @@
 // Ports on Gen2Plus chips (Arad, Jericho) are programmed; ports on Petra chips are only flushed.
 #pragma once
 
-#include <optional>
-
 #include "kelp/Chip.h"
 #include "types/Common.h"
 
@@ -11,6 +9,8 @@ namespace Hardware::KelpTopo {
 
 /// A port's place. It is read for every member of every VLAN, so it is a value in the map itself.
 struct KelpStatusCache {
+  static constexpr bool moxReadInPlace = true;
+
   Kelp::FapId fapId;
   /// Stays 0 for a Petra port.
   SpId spId = 0;
@@ -21,15 +21,13 @@ struct KelpStatusCache {
 
 class KelpStatusCacheDir : public Mox::PtrInterface {
  public:
-  using Place = std::optional<KelpStatusCache>;
-
-  MOX_ORDERED_VALUES(kelpStatusGen2Plus, KelpStatusGen2Plus, Fabra::IntfId, Place);
-  MOX_ORDERED_VALUES(kelpStatusPetra, KelpStatusPetra, Fabra::IntfId, Place);
+  MOX_ORDERED_VALUES(kelpStatusGen2Plus, KelpStatusGen2Plus, Fabra::IntfId, KelpStatusCache);
+  MOX_ORDERED_VALUES(kelpStatusPetra, KelpStatusPetra, Fabra::IntfId, KelpStatusCache);
   MOX_ORDERED_VALUES(intfIdBySpId, IntfIdBySpId, SpId, Fabra::IntfId);
 
   /// The interface's bit in port vectors; 0 when it has none.
   SpId intfIdToSpId(Fabra::IntfId intf) const {
-    const Place port = kelpStatusGen2Plus(intf);
+    const KelpStatusCache* const port = kelpStatusGen2Plus(intf);
     return port ? port->spId : 0;
   }
 };

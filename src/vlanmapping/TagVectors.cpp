@@ -13,7 +13,7 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
   if (add) doAllocateTagVectors(vlanTag);
   if (!ingressVlanTagPortBitVectorHas(vlanTag)) return true;
 
-  const auto port = kelpStatusCache()->kelpStatusGen2Plus(intfId);
+  const KelpStatusCache* const port = kelpStatusCache()->kelpStatusGen2Plus(intfId);
   if (!port) {
     MOX_TRACE(1, "doUpdateDot1qTagOnIntf kelpStatusGen2Plus is missing for intf ", intfId);
     return false;
