@@ -14,7 +14,9 @@ class Recycler {
   static void* allocate(size_t bytes) {
     if (bytes > largestKept) return ::operator new(bytes);
     Spare*& first = spares_[sizeClassOf(bytes)];
-    return first ? std::exchange(first, first->next) : ::operator new(sizeClassOf(bytes) * step);
+    if (!first) return ::operator new(sizeClassOf(bytes) * step);
+    __builtin_prefetch(first->next);
+    return std::exchange(first, first->next);
   }
 
   /// `bytes` is what the block was allocated with.

@@ -55,7 +55,8 @@ void FrescoHwTableBase::processWriteCmd(const Mox::Ptr<SchanAccel::SchanCmd>& cm
 
 Mox::Ptr<BitVector> FrescoHwTableBase::load(FapId fap, U32 key) const {
   Mox::Ptr<BitVector> entry = BitVector::BitVectorIs(swEntrySizeBits());
-  std::ranges::copy(entryBytes(fap, key), entry->bitData().begin());
+  const std::span<const U8> bytes = entryBytes(fap, key);
+  std::memcpy(entry->bitData().data(), bytes.data(), bytes.size());
   return entry;
 }
 

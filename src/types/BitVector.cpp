@@ -161,9 +161,11 @@ Mox::String8 BitVector::toString() const {
 }
 
 void BitVector::doPrintBitVector(U8 skip) const {
-  for (U32 i = 0; i < size_ / 8; ++i) {
-    if (bitData_[i] == skip) continue;
-    BLINK_TRACE(9, "bit indexes[ ", 8 * i + 7, " - ", 8 * i, " ] = 0x", Mox::hex(bitData_[i]));
+  const std::span<const U8> bytes = bitData();
+  for (U32 i = 0; i < bytes.size(); ++i) {
+    const U8 byte = bytes[i];
+    if (byte == skip) continue;
+    BLINK_TRACE(9, "bit indexes[ ", 8 * i + 7, " - ", 8 * i, " ] = 0x", Mox::hex(byte));
   }
 }
 
