@@ -38,8 +38,13 @@ Mox::String8 pathOf(std::string_view fileName) {
   return (directory && *directory ? directory : defaultDirectory) + "/" + name;
 }
 
-S64 nanoseconds() {
-  return std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
+/// Timers stand in code that runs for every VLAN, and the system's clocks stall the processor.
+S64 ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+  return static_cast<S64>(__builtin_ia32_rdtsc());
+#else
+  return std::chrono::steady_clock::now().time_since_epoch().count();
+#endif
 }
 
 }  // namespace
@@ -103,10 +108,10 @@ void close() {
 }
 
 BlockTimerMsg::BlockTimerMsg(const char* name)
-    : name_(name), start_(theTraceFile ? nanoseconds() : 0) {}
+    : name_(name), start_(theTraceFile ? ticks() : 0) {}
 
 BlockTimerMsg::~BlockTimerMsg() {
-  if (start_ != 0) BLINK_LOG(9, name_, " took ", nanoseconds() - start_, " ns");
+  if (start_ != 0) BLINK_LOG(9, name_, " took ", ticks() - start_, " ticks");
 }
 
 }  // namespace Blinklog

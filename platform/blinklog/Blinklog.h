@@ -137,7 +137,7 @@ void initialize(std::string_view fileName, const Sizes& sizes);
 void defaultDirectoryIs(const Mox::String8& directory);
 void close();
 
-/// Writes, at level 9, how long the block that it is declared in took.
+/// Writes, at level 9, how many ticks of the processor's counter its block took.
 class BlockTimerMsg {
  public:
   explicit BlockTimerMsg(const char* name);
