@@ -109,14 +109,11 @@ class Table {
     Word rest = 0;                            ///< 0 after the last entry.
 
     const Entry<Key, Value>* entry() const {
-      return rest ? word + static_cast<U32>(std::countr_zero(rest)) : nullptr;
+      return rest ? word + std::countr_zero(rest) : nullptr;
     }
   };
 
-  Cursor first() const {
-    prefetchFront();
-    return firstFrom(0);
-  }
+  Cursor first() const { return firstFrom(0); }
   Cursor next(Cursor cursor) const {
     cursor.rest &= cursor.rest - 1;
     if (cursor.rest) [[likely]]
@@ -138,15 +135,6 @@ class Table {
   size_t homes() const { return slots_.empty() ? 0 : size_t{1} << (32 - shift_); }
   size_t homeOf(const Key& key) const { return hashOf(key) >> shift_; }
   bool isOccupied(size_t slot) const { return occupied_[slot / wordBits] >> slot % wordBits & 1; }
-
-  /// A walk mostly finds its table cold, and the processor takes a while to notice a scan.
-  void prefetchFront() const {
-    constexpr size_t lineBytes = 64;
-    constexpr size_t mostBytes = 4096;
-    const char* const front = reinterpret_cast<const char*>(slots_.data());
-    const size_t bytes = std::min(mostBytes, slots_.size() * sizeof(Entry<Key, Value>));
-    for (size_t at = 0; at < bytes; at += lineBytes) __builtin_prefetch(front + at);
-  }
 
   Cursor firstFrom(size_t slot) const {
     Word wanted = ~Word{0} << slot % wordBits;
