@@ -27,14 +27,14 @@ void combine(std::span<U8> into, std::span<const U8> from, Operation operation) 
 
 }  // namespace
 
-BitVector::BitVector(U32 size)
-    : size_(size),
-      bitData_(size / 8 <= sizeof smallData_ ? smallData_ : static_cast<U8*>(Mox::Recycler::allocate(size / 8))) {
-  if (bitData_ != smallData_) doClear();
+BitVector::BitVector(U32 size) : size_(size) {
+  if (storageBytes() <= sizeof smallData_) return;
+  words_ = static_cast<Word*>(Mox::Recycler::allocate(storageBytes()));
+  std::memset(words_, 0, storageBytes());
 }
 
 BitVector::~BitVector() {
-  if (bitData_ != smallData_) Mox::Recycler::release(bitData_, size_ / 8);
+  if (words_ != smallData_) Mox::Recycler::release(words_, storageBytes());
 }
 
 Mox::Ptr<BitVector> BitVector::clone() const {
@@ -43,20 +43,20 @@ Mox::Ptr<BitVector> BitVector::clone() const {
   return copy;
 }
 
-void BitVector::doClear() { std::memset(bitData_, 0, size_ / 8); }
+void BitVector::doClear() { std::memset(bytes(), 0, size_ / 8); }
 
-void BitVector::doSetAll() { std::memset(bitData_, 0xff, size_ / 8); }
+void BitVector::doSetAll() { std::memset(bytes(), 0xff, size_ / 8); }
 
 bool BitVector::isEmpty() const { return setBits() == std::default_sentinel; }
 
 bool BitVector::equals(const BitVector& arg) const {
   MOX_ASSERT(size() == arg.size(), "size() == arg->size()");
-  return std::memcmp(bitData_, arg.bitData_, size_ / 8) == 0;
+  return std::memcmp(bytes(), arg.bytes(), size_ / 8) == 0;
 }
 
 void BitVector::doCopy(BitVector& dst) const {
   MOX_ASSERT(size() == dst.size(), "size() == dst->size()");
-  std::memmove(dst.bitData_, bitData_, size_ / 8);
+  std::memmove(dst.bytes(), bytes(), size_ / 8);
 }
 
 void BitVector::doAndEquals(const BitVector& arg) {
@@ -102,11 +102,11 @@ void BitVector::doClearBitsFrom(const BitVector& bitVector) {
   doAndNotEquals(bitVector);
 }
 
-U8* BitVector::wordAt(U32 index, U32 bytes) const {
-  MOX_ASSERT(index < size() / 8 / bytes, bytes == sizeof(U32)
+U8* BitVector::wordAt(U32 index, U32 width) const {
+  MOX_ASSERT(index < size() / 8 / width, width == sizeof(U32)
                                              ? "( index + 1 ) * sizeof( U32 ) * 8 <= size()"
                                              : "( index + 1 ) * sizeof( U64 ) * 8 <= size()");
-  return bitData_ + size_t{index} * bytes;
+  return bytes() + size_t{index} * width;
 }
 
 U32 BitVector::u32(U32 index) const {
@@ -142,7 +142,7 @@ U32 BitVector::sliceStart(U32 fapId, U32 frontPanelPortsPerFap) const {
 Mox::Ptr<BitVector> BitVector::dataByFapId(U32 fapId, U32 frontPanelPortsPerFap) const {
   const U32 start = sliceStart(fapId, frontPanelPortsPerFap);
   auto slice = BitVectorIs(frontPanelPortsPerFap);
-  std::memcpy(slice->bitData_, bitData_ + start, frontPanelPortsPerFap / 8);
+  std::memcpy(slice->bytes(), bytes() + start, frontPanelPortsPerFap / 8);
   return slice;
 }
 
@@ -150,20 +150,20 @@ void BitVector::dataByFapIdIs(U32 fapId, U32 frontPanelPortsPerFap, const BitVec
   const U32 start = sliceStart(fapId, frontPanelPortsPerFap);
   MOX_ASSERT(portmap.size() == frontPanelPortsPerFap, "portmap->size() == frontPanelPortsPerFap");
   MOX_TRACE(9, "BitVector::dataByFapIdSet fapId ", fapId, " portmap ", portmap);
-  std::memmove(bitData_ + start, portmap.bitData_, frontPanelPortsPerFap / 8);
+  std::memmove(bytes() + start, portmap.bytes(), frontPanelPortsPerFap / 8);
 }
 
 Mox::String8 BitVector::toString() const {
   constexpr const char* digits = "0123456789abcdef";
   Mox::String8 text = "0x";
-  for (U32 i = size_ / 8; i-- > 0;) text += {digits[bitData_[i] >> 4], digits[bitData_[i] & 15]};
+  for (U32 i = size_ / 8; i-- > 0;) text += {digits[bytes()[i] >> 4], digits[bytes()[i] & 15]};
   return text;
 }
 
 void BitVector::doPrintBitVector(U8 skip) const {
-  const std::span<const U8> bytes = bitData();
-  for (U32 i = 0; i < bytes.size(); ++i) {
-    const U8 byte = bytes[i];
+  const std::span<const U8> all = bitData();
+  for (U32 i = 0; i < all.size(); ++i) {
+    const U8 byte = all[i];
     if (byte == skip) continue;
     BLINK_TRACE(9, "bit indexes[ ", 8 * i + 7, " - ", 8 * i, " ] = 0x", Mox::hex(byte));
   }

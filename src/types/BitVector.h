@@ -34,16 +34,16 @@ class BitVector : public Mox::Entity {
   MOX_CONSTANT(size, U32);
   MOX_ATTRIBUTE(initialized, Initialized, bool);
 
-  std::span<const U8> bitData() const { return {bitData_, size_ / 8}; }
-  std::span<U8> bitData() { return {bitData_, size_ / 8}; }
+  std::span<const U8> bitData() const { return {bytes(), size_ / 8}; }
+  std::span<U8> bitData() { return {bytes(), size_ / 8}; }
 
-  bool data(U32 pos) const { return bitData_[byteOf(pos)] >> pos % 8 & 1; }
+  bool data(U32 pos) const { return wordOf(pos) >> pos % wordBits & 1; }
   void doSetVal(U32 pos, bool val) {
     // Tracing copies lets the arguments stay in registers.
     MOX_TRACE(9, "BitVector::doSetVal pos ", U32{pos}, " val ", bool{val});
-    U8& byte = bitData_[byteOf(pos)];
-    const U32 mask = 1U << pos % 8;
-    byte = static_cast<U8>(val ? byte | mask : byte & ~mask);
+    const Word mask = Word{1} << pos % wordBits;
+    Word& word = wordOf(pos);
+    word = val ? word | mask : word & ~mask;
   }
   void doSet(U32 pos) { doSetVal(pos, true); }
   void doClear(U32 pos) { doSetVal(pos, false); }
@@ -83,16 +83,22 @@ class BitVector : public Mox::Entity {
   void doPrintBitVector(U8 skip) const;
 
  private:
-  U32 byteOf(U32 pos) const {
+  // Setting bits in no particular order is much quicker in words than in bytes.
+  using Word = size_t;
+  static constexpr U32 wordBits = 8 * sizeof(Word);
+
+  size_t storageBytes() const { return (size_t{size_} + wordBits - 1) / wordBits * sizeof(Word); }
+  U8* bytes() const { return reinterpret_cast<U8*>(words_); }
+  Word& wordOf(U32 pos) const {
     MOX_ASSERT(pos < size_ / 8 * 8, "pos < size()");
-    return pos / 8;
+    return words_[pos / wordBits];
   }
   U32 sliceStart(U32 fapId, U32 frontPanelPortsPerFap) const;
-  U8* wordAt(U32 index, U32 bytes) const;
+  U8* wordAt(U32 index, U32 width) const;
 
   /// Room for one FAP's ports, so that the many slices take no second allocation.
-  U8 smallData_[16] = {};
-  U8* const bitData_;
+  Word smallData_[128 / wordBits] = {};
+  Word* words_ = smallData_;
 };
 
 class BitVector::SetBits {
