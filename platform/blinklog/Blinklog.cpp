@@ -107,8 +107,7 @@ void close() {
   traceFile.reset();
 }
 
-BlockTimerMsg::BlockTimerMsg(const char* name)
-    : name_(name), start_(theTraceFile ? ticks() : 0) {}
+BlockTimerMsg::BlockTimerMsg(const char* name) : name_(name), start_(theTraceFile ? ticks() : 0) {}
 
 BlockTimerMsg::~BlockTimerMsg() {
   if (start_ != 0) BLINK_LOG(9, name_, " took ", ticks() - start_, " ticks");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "blinklog/Blinklog.h"
+#include "box/HugePages.h"
 #include "kelpsim/Commands.h"
 #include "kelpsim/control/Server.h"
 #include "kelpsim/documents/Document.h"
@@ -80,6 +81,7 @@ void runSwitch(const std::string& folderPath, InputFile state,
   // The switch outlives whoever reads its output.
   std::signal(SIGPIPE, SIG_IGN);
 
+  preferHugePages();
   Database database;
   for (const Document& document : readDocuments(state.name, std::move(state.text), database)) {
     document(database);
