@@ -105,7 +105,7 @@ double KelpsimSwitch::peakMegabytes() const {
 KelpsimSwitch::Process KelpsimSwitch::spawn(std::vector<std::string> arguments) const {
   arguments.insert(arguments.begin(),
                    std::filesystem::read_symlink("/proc/self/exe").replace_filename("kelpsim"));
-  arguments.insert(arguments.end(), {"--dir", folder_.path + "/switch"});
+  arguments.insert(arguments.end(), {"--dir", folder_.path() + "/switch"});
   std::vector<char*> argv(arguments.size() + 1);
   std::transform(arguments.begin(), arguments.end(), argv.begin(),
                  [](auto& a) { return a.data(); });
@@ -136,7 +136,7 @@ std::string KelpsimSwitch::finish(const Process& process) {
 }
 
 std::string KelpsimSwitch::save(const std::string& document) const {
-  std::string path = folder_.path + "/document.json";
+  std::string path = folder_.path() + "/document.json";
   std::filesystem::remove(path);  // Overwriting would make some file systems wait for the disk.
   std::ofstream(path) << document;
   return path;

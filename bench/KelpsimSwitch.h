@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "Folder.h"
 #include "Scale.h"
+#include "support/TempFolder.h"
 
 namespace Bench {
 
@@ -39,7 +39,7 @@ class KelpsimSwitch {
   void stop();
 
   const Scale scale_;
-  const Folder folder_;
+  const Support::TempFolder folder_;
   /// The document that the next `run` starts from.
   std::string state_;
   std::string vlans_;

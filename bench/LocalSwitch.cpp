@@ -27,8 +27,8 @@ std::array<Mox::Seconds, 3> timesUsed(const Sim::Box& box) {
 }  // namespace
 
 LocalSwitch::LocalSwitch(const Scale& scale, int topologies)
-    : scale_(scale), topologies_(topologies), box_(folder_.path, describe()) {
-  Blinklog::defaultDirectoryIs(folder_.path);
+    : scale_(scale), topologies_(topologies), box_(folder_.path(), describe()) {
+  Blinklog::defaultDirectoryIs(folder_.path());
   for (int port = 1; port <= scale.ports(); ++port) members_.push_back(intfOf(port));
   for (int topology = 0; topology < topologies; ++topology) {
     const auto config = db_.topologyConfig.topoConfigIs(topoName(topology));

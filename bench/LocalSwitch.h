@@ -2,9 +2,9 @@
 // no VLAN. Each change returns when the agent is idle, and `chipsHold` tells what came of it.
 #pragma once
 
-#include "Folder.h"
 #include "Scale.h"
 #include "box/Box.h"
+#include "support/TempFolder.h"
 
 namespace Bench {
 
@@ -38,7 +38,7 @@ class LocalSwitch {
 
   const Scale scale_;
   const int topologies_;
-  const Folder folder_;
+  const Support::TempFolder folder_;
   Sim::Database db_;
   Sim::Box box_;
   std::vector<Fabra::IntfId> members_;

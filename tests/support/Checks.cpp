@@ -1,8 +1,5 @@
 #include "support/Checks.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace Support {
 
 std::string takeHandlerError() {
@@ -21,11 +18,5 @@ TraceCapture::~TraceCapture() {
   handle_.levelIs(Mox::TraceHandle::off);
   Mox::traceSinkIs(nullptr);
 }
-
-TempFolder::TempFolder() : path_(std::filesystem::temp_directory_path() / "kelptopo-XXXXXX") {
-  if (!mkdtemp(path_.data())) Mox::throwSystemException(path_);
-}
-
-TempFolder::~TempFolder() { std::filesystem::remove_all(path_); }
 
 }  // namespace Support

@@ -5,6 +5,7 @@
 
 #include "mox/Error.h"
 #include "mox/Trace.h"
+#include "support/TempFolder.h"
 
 /// Expects `statement` to stop the process with an assertion whose text contains `text`.
 #define EXPECT_STOPS(statement, text) EXPECT_DEATH(statement, ::testing::HasSubstr(text))
@@ -29,20 +30,6 @@ class TraceCapture {
 
  private:
   Mox::TraceHandle& handle_;
-};
-
-/// A new, empty folder that goes with this object.
-class TempFolder {
- public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace Support

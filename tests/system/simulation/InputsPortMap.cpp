@@ -35,9 +35,9 @@ void Inputs::movePort(SystemPhyPortId port) {
   const U32 last = scene_.portsPerFap - 1;
   U32 fapPort = random_.pick({0U, 1U, 2U, 31U, last, random_.oneIn(3) ? last + 1 : 1U});
   if (scene_.crowded) fapPort = random_.below(scene_.ports.size() * 2);
-  const PortMap place{.fapId = FapId(fap), .fapPortId = fapPort};
+  const Hardware::Kelp::PortMap place{.fapId = FapId(fap), .fapPortId = fapPort};
 
-  const Status& status = db_.kelpStatus;
+  const auto& status = db_.kelpStatus;
   const auto from = status.portMapHas(port) ? std::optional(status.portMap(port)) : std::nullopt;
   for (const SystemPhyPortId other : status.portMapKeys()) {
     if (other != port && status.portMap(other) == place) placePort(other, from);
@@ -45,8 +45,8 @@ void Inputs::movePort(SystemPhyPortId port) {
   placePort(port, place);
 }
 
-void Inputs::placePort(SystemPhyPortId port, std::optional<PortMap> place) {
-  Status& status = db_.kelpStatus;
+void Inputs::placePort(SystemPhyPortId port, std::optional<Hardware::Kelp::PortMap> place) {
+  auto& status = db_.kelpStatus;
   const IntfId name =
       port.value() <= scene_.ports.size() ? scene_.ports[port.value() - 1] : IntfId();
   journal_.note("system port ", port, place ? " goes to " + place->stringValue() : " is unmapped");
@@ -69,7 +69,7 @@ void Inputs::placePort(SystemPhyPortId port, std::optional<PortMap> place) {
 }
 
 void Inputs::changeRecircPort() {
-  Status& status = db_.kelpStatus;
+  auto& status = db_.kelpStatus;
   const SystemPhyPortId port = anySystemPort();
   if (!status.portMapHas(port)) movePort(port);
   const RecircPort recirc(status.portMap(port).fapId, random_.below(2));
