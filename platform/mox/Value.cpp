@@ -47,7 +47,7 @@ std::optional<String8> ValueText::read(const std::type_info& type,
   while (!reader.accept("}")) {
     const String8 name = reader.token();
     if (name.empty() || name != attribute) {
-      throwRangeException(shortName + " has no such attribute: " + name);
+      throwRangeException(join({shortName, " has no such attribute: ", name}));
     }
     reader.expect(":");
     value = reader.token();
