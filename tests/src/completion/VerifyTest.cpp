@@ -95,6 +95,23 @@ TEST_F(Verify, SkipsAVlanWhileAChangeIsOnItsWay) {
   EXPECT_EQ(publishedState("Ethernet2"), discarding);
 }
 
+TEST_F(Verify, AcceptsAVlanThatIsDoneWhileItsTopologyWaitsForAnother) {
+  addVlan(20, {trunk("Ethernet2"), trunk("Port-Channel1")});
+  settle();
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  settle();
+  int passesBetween = 0;
+  for (int cmdlet = 0; cmdlet < 10; ++cmdlet) {
+    passesBetween += agentSm().isVlanChanging(vlanId(10)) != agentSm().isVlanChanging(vlanId(20));
+    verify();
+    box.board().letThrough(1);
+    settle();
+  }
+  EXPECT_GT(passesBetween, 0);
+  EXPECT_EQ(publishedState("Ethernet2"), discarding);
+}
+
 TEST_F(Verify, StopsAtAFalsifiedShadow) {
   setMirrorKey("Ethernet4", true);
   setVirtualCable("Ethernet3", 400);

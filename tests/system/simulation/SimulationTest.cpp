@@ -23,8 +23,8 @@ std::pair<U32, U32> chosenSeeds() {
 void traceIfAsked(Journal& journal) {
   const char* const level = std::getenv("TRACE");
   if (!level) return;
-  for (const char* facility :
-       {"KelpTopoAgent", "TopoSchan", "VlanMappingSm", "KelpTopoSubIntfSm"}) {
+  for (const char* facility : {"KelpTopoAgent", "TopoSchan", "TopoCmdRing", "KelpTopoMetaInfo",
+                               "VlanMappingSm", "KelpTopoSubIntfSm"}) {
     Mox::traceHandle(facility).levelIs(Mox::fromText<int>(level));
   }
   Mox::traceSinkIs([&](const Mox::TraceRecord& record) { journal.note("    ", record.text); });
