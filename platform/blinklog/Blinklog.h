@@ -114,7 +114,7 @@ class TraceFile {
   }
 
   template <class T>
-  static Piece describe(const T& value, size_t textWidth) {
+  [[gnu::always_inline]] static Piece describe(const T& value, size_t textWidth) {
     if constexpr (std::is_array_v<T>) return {value, Kind::text, 0};
     return {nullptr, kindOf<T>(), isNumber<T> ? sizeof(U64) : textWidth};
   }

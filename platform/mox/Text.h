@@ -7,6 +7,7 @@
 #include <concepts>
 #include <initializer_list>
 #include <iosfwd>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -46,21 +47,36 @@ String8 toText(const T& value) {
   }
 }
 
-/// A reference to anything printable, so that functions which join text needn't be templates.
+/// Anything printable, so that functions which join text needn't be templates. It refers to a large
+/// value and copies a small one: taking a number's address would keep it out of a register.
 class TextPiece {
  public:
-  TextPiece(const char* text)
-      : value_(text), text_([](const void* p) { return String8(static_cast<const char*>(p)); }) {}
+  TextPiece(const char* text) { hold<const char*>(text); }
 
   template <class T>
-  requires(!std::is_array_v<T>) TextPiece(const T& value)
-      : value_(&value), text_([](const void* p) { return toText(*static_cast<const T*>(p)); }) {}
+  requires(!std::is_array_v<T>) [[gnu::always_inline]] TextPiece(const T& value) { hold(value); }
 
-  String8 text() const { return text_(value_); }
+  String8 text() const { return text_(*this); }
 
  private:
-  const void* value_;
-  String8 (*text_)(const void*);
+  template <class T>
+  [[gnu::always_inline]] void hold(const T& value) {
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof copy_) {
+      new (copy_) T(value);
+      text_ = [](const TextPiece& piece) {
+        return toText(*reinterpret_cast<const T*>(piece.copy_));
+      };
+    } else {
+      address_ = &value;
+      text_ = [](const TextPiece& piece) { return toText(*static_cast<const T*>(piece.address_)); };
+    }
+  }
+
+  union {
+    const void* address_;
+    alignas(U64) unsigned char copy_[sizeof(U64)];
+  };
+  String8 (*text_)(const TextPiece&);
 };
 
 /// The texts of the pieces, one after another.

@@ -18,10 +18,11 @@ class HashOrder {
   explicit HashOrder(const Table<Key, Stored>& table) : table_(&table) {}
 
   const Entry<Key, Stored>* first() { return moveTo(table_->first()); }
-  const Entry<Key, Stored>* after(const Key& key) {
+  [[gnu::always_inline]] const Entry<Key, Stored>* after(const Key& key) {
     if (changes_ == table_->changes()) [[likely]]
       return moveTo(table_->next(cursor_));
-    return moveTo(table_->firstAfter(key));
+    // With a copy of the key, the walk never has its address taken and can stay in registers.
+    return moveTo(table_->firstAfter(Key(key)));
   }
 
  private:
@@ -84,7 +85,9 @@ class Walk {
  public:
   class Iterator {
    public:
-    explicit Iterator(const Table<Key, Stored>& table) : order_(table) { load(order_.first()); }
+    [[gnu::always_inline]] explicit Iterator(const Table<Key, Stored>& table) : order_(table) {
+      load(order_.first());
+    }
 
     const auto& operator*() const {
       if constexpr (std::is_same_v<Value, KeysOnly>) {
@@ -93,17 +96,17 @@ class Walk {
         return current_;
       }
     }
-    void operator++() { load(order_.after(current_.key)); }
+    [[gnu::always_inline]] void operator++() { load(order_.after(current_.key)); }
     bool operator==(std::default_sentinel_t) const { return atEnd_; }
 
    private:
-    void load(const Entry<Key, Stored>* entry) {
+    [[gnu::always_inline]] void load(const Entry<Key, Stored>* entry) {
       atEnd_ = entry == nullptr;
       if (atEnd_) return;
       if constexpr (std::is_same_v<Value, KeysOnly>) {
         current_.key = entry->key;
       } else if constexpr (std::is_same_v<Value, Stored>) {
-        current_ = Entry<Key, Value>(*entry);
+        current_ = {entry->key, entry->value};
       } else {
         current_ = {entry->key, static_cast<Plain<Value>>(entry->value.get())};
       }

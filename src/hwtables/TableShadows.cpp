@@ -33,6 +33,13 @@ Mox::Ptr<BitVector> FrescoHwTableBase::entryData(FapId fap, U32 key) const {
   return entry;
 }
 
+bool FrescoHwTableBase::holdsSliceOf(const BitVector& ports, FapId fap, U32 key) const {
+  const std::span<const U8> entry = entryBytes(fap, key);
+  MOX_ASSERT((fap.value() + 1U) * swEntrySizeBits() <= ports.size());
+  return std::ranges::equal(entry,
+                            ports.bitData().subspan(fap.value() * entry.size(), entry.size()));
+}
+
 Mox::Ptr<BitVector> FrescoHwTableBase::checkAndUpdate(FapId fap, U32 key, const BitVector& vector,
                                                       bool verify) {
   MOX_ASSERT(vector.size() == swEntrySizeBits(),

@@ -113,6 +113,8 @@ class FrescoHwTableBase : public SchanAccel::HwTableBase {
   }
   /// A copy of them.
   Mox::Ptr<BitVector> entryData(FapId fap, U32 key = 0) const;
+  /// Whether the entry equals that FAP's slice of a system-wide vector.
+  bool holdsSliceOf(const BitVector& ports, FapId fap, U32 key) const;
   /// Returns the entry as it was, and stores `vector` in its place unless `verify` is set.
   Mox::Ptr<BitVector> checkAndUpdate(FapId fap, U32 key, const BitVector& vector, bool verify);
 

@@ -39,8 +39,7 @@ class BitVector : public Mox::Entity {
 
   bool data(U32 pos) const { return wordOf(pos) >> pos % wordBits & 1; }
   void doSetVal(U32 pos, bool val) {
-    // Tracing copies lets the arguments stay in registers.
-    MOX_TRACE(9, "BitVector::doSetVal pos ", U32{pos}, " val ", bool{val});
+    MOX_TRACE(9, "BitVector::doSetVal pos ", pos, " val ", val);
     const Word mask = Word{1} << pos % wordBits;
     Word& word = wordOf(pos);
     word = val ? word | mask : word & ~mask;

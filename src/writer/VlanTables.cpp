@@ -35,6 +35,12 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
     tags->doOrEquals(portmapTag);
     for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
       const FapId fap(number);
+      // Most changes concern one FAP, and the others needn't have their slices copied out.
+      if (shadows_.ihpVlan->holdsSliceOf(portmap, fap, vlan.value()) &&
+          shadows_.egqVsi->holdsSliceOf(portmapEgress, fap, vlan.value()) &&
+          shadows_.epniTx->holdsSliceOf(*tags, fap, vlan.value())) {
+        continue;
+      }
       const Mox::Ptr<BitVector> ingress = sliceOf(portmap, fap);
       const Mox::Ptr<BitVector> egress = sliceOf(portmapEgress, fap);
       const Mox::Ptr<BitVector> tagged = sliceOf(*tags, fap);
