@@ -74,8 +74,7 @@ void Run::checkPublished() const {
 void Run::verify() {
   box_.call("agentSm", "doVerify");
   box_.call("subIntfSm", "doVerify");
-  // That pass wants every translation published.
-  if (!model_->translationsRefused) box_.call("vlanMappingXactSm", "doVerify");
+  box_.call("vlanMappingXactSm", "doVerify");
   if (!box_.board().ringEmpty()) fail("a verify pass has written to the chips");
 }
 

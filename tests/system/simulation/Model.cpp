@@ -121,7 +121,6 @@ void Model::addTranslations(IntfId intf, Translations input) {
     programTranslations(intf, *place, input);
   } else if (!intf.isPortChannel()) {
     // A port-channel's are accepted without any bit. A port's are not published without one.
-    translationsRefused |= !input.ingress.empty() || !input.egress.empty();
     input.ingress.clear();
     input.egress.clear();
     if (tagOf(input.ingressNative)) input.ingressNative = Translations::Native{};

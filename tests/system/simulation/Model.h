@@ -55,8 +55,6 @@ class Model {
 
   /// A configured VLAN that is on no FAP has an empty mask here.
   Published published;
-  /// Some port has a translation that can't be published, because the port has no bit.
-  bool translationsRefused = false;
 
   /// The ports and LAGs under whose names each VLAN learns addresses.
   std::map<VlanId, std::set<IntfId>> learners;
