@@ -61,6 +61,7 @@ class TextPiece {
  private:
   template <class T>
   [[gnu::always_inline]] void hold(const T& value) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): of a pointer, the pointer is what is copied.
     if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof copy_) {
       new (copy_) T(value);
       text_ = [](const TextPiece& piece) {
