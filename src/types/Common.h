@@ -8,8 +8,9 @@
 
 namespace Hardware::KelpTopo {
 
-/// A class that traces elsewhere hides this with MOX_TRACE_FACILITY.
-inline Mox::TraceHandle& moxTrace = Mox::traceHandle("KelpTopoAgent");
+/// A class that traces elsewhere hides this with MOX_TRACE_FACILITY. Each module has its own
+/// reference to the one handle, which so costs no indirection in the hot loops.
+[[gnu::visibility("hidden")]] inline Mox::TraceHandle& moxTrace = Mox::traceHandle("KelpTopoAgent");
 
 /// The agent's own number for a port, FAP id * ports per FAP + FAP port id, and so its bit in every
 /// system-wide port vector. 0 also stands for none: the port that has it never gets a bit.
