@@ -9,7 +9,7 @@
 namespace Hardware::KelpTopo {
 
 /// A class that traces elsewhere hides this with MOX_TRACE_FACILITY. Each module has its own
-/// reference to the one handle, which so costs no indirection in the hot loops.
+/// reference to the one handle, so a trace check reads it directly, not through the symbol table.
 [[gnu::visibility("hidden")]] inline Mox::TraceHandle& moxTrace = Mox::traceHandle("KelpTopoAgent");
 
 /// The agent's own number for a port, FAP id * ports per FAP + FAP port id, and so its bit in every
