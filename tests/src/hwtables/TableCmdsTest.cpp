@@ -24,8 +24,10 @@ TEST(TableCmds, FillTheWholeCmdlet) {
     Mox::Ptr<TopoTableCmd> cmd;
     ChipType chip;
     U8 core;
+    /// {opCode, srcBlk, dstBlk, dataLen}, the order of CmdletHeader's fields.
     CmdletHeader header;
     U32 address;
+    /// A write's entry, or a download's {dmaAddr, entryBytes, count}.
     Words data;
     U32 writeWords;
   } cases[] = {

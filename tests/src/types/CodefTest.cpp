@@ -32,6 +32,8 @@ struct Codef : testing::Test {
 };
 
 TEST_F(Codef, YieldsAtItsDeadlineAndReportsTheReplayOnlyWhenItRunsDry) {
+  // Each reading of the clock costs 6 ms, so a 10 ms slice serves two VLANs. The order is the
+  // backlog table's hash order, in which a number hashes to its bit reversal: 4, 2, 1, 3.
   loop.readCostIs([] { return 0.006; });
   for (int vlan = 1; vlan <= 4; ++vlan) codef.doQueue(VlanId(vlan));
   loop.runTurn();
