@@ -28,6 +28,10 @@ EthPhyIntfLagConfigSm::EthPhyIntfLagConfigSm(Fabra::IntfId intfId,
   handleLag();
 }
 
+void EthPhyIntfLagConfigSm::doFollowEthPhyIntfLagConfig(const Lag::EthPhyIntfLagConfig* config) {
+  ethPhyIntfLagConfigIs(config);
+}
+
 void EthPhyIntfLagConfigSm::doFollowEthIntfStatus(const Interface::EthIntfStatus* status) {
   ethIntfStatusIs(status);
   // A status that comes or goes brings or takes a forwarding model without announcing a change.

@@ -25,6 +25,8 @@ class EthPhyIntfLagConfigSm final : public Mox::PtrInterface {
   MOX_REACTOR(ethIntfStatus, MoxEthIntfStatus, const Interface::EthIntfStatus);
   MOX_ARGUMENTS(ethPhyIntfLagConfig(), agentSm());
 
+  /// Watches an entry that has taken the place of the present one, and processes the port.
+  void doFollowEthPhyIntfLagConfig(const Lag::EthPhyIntfLagConfig* config);
   /// Watches `status`, or none, and processes the port if that changes its membership.
   void doFollowEthIntfStatus(const Interface::EthIntfStatus* status);
   /// The port has left the LAG input: processes it for the last time.

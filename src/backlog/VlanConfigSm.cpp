@@ -25,6 +25,16 @@ void VlanConfigSm::handleIntf() {
   for (const Fabra::IntfId intf : vlanConfig()->intfKeys()) handleIntf(intf);
 }
 
+void VlanConfigSm::doFollowVlanConfig(const Bridging::VlanConfig* config) {
+  const Mox::Ptr<const Bridging::VlanConfig> former = vlanConfig();
+  if (config == former) return;
+  vlanConfigIs(config);
+  // The new entry's members have been handled; those that only the former one had have left.
+  for (const Fabra::IntfId intf : former->intfKeys()) {
+    if (!config->intfHas(intf)) handleIntf(intf);
+  }
+}
+
 void VlanConfigSm::handleIntf(Fabra::IntfId intf) {
   BLINK_TRACE(8, "handleIntf Vid: ", vid_, " Intf: ", intf, " intfName: ", intf);
   AgentSm& sm = *agentSm();

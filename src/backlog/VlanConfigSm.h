@@ -24,6 +24,9 @@ class VlanConfigSm final : public Mox::PtrInterface {
 
   void handleIntf(Fabra::IntfId intf);
   void handleIntf();
+  /// Watches a configuration that has taken the place of the present one, and handles each
+  /// interface that either of them has.
+  void doFollowVlanConfig(const Bridging::VlanConfig* vlanConfig);
 
  private:
   void handleLagMemberPort(Fabra::IntfId port, bool member);

@@ -10,7 +10,12 @@ void AgentSm::handleEthPhyIntfLagConfig(IntfId intfId) {
   MOX_ASSERT(initialized());
   MOX_TRACE(8, "handleEthPhyIntfLagConfig : ", intfId);
   if (const Lag::EthPhyIntfLagConfig* config = lagInputConfig()->phyIntf(intfId)) {
-    ethPhyIntfLagConfigSmIs(intfId, config, this);
+    // A new object in place of the entry is followed like a change of its LAG.
+    if (EthPhyIntfLagConfigSm* machine = ethPhyIntfLagConfigSm(intfId)) {
+      machine->doFollowEthPhyIntfLagConfig(config);
+    } else {
+      ethPhyIntfLagConfigSmIs(intfId, config, this);
+    }
     handleEthIntfStatus(intfId);
   } else if (const auto machine = ethPhyIntfLagConfigSmDel(intfId)) {
     machine->doPrepareToDie();

@@ -30,7 +30,12 @@ void AgentSm::handleVlanConfig(VlanId vid) {
   MOX_ASSERT(initialized());
   if (const Bridging::VlanConfig* config = brConfig()->vlanConfig(vid)) {
     doMaybeCreateMemberVectors(vid);
-    vlanConfigSmIs(vid, config, this);
+    // The database may replace the entry by a new object: the VLAN's machine then follows that.
+    if (VlanConfigSm* machine = vlanConfigSm(vid)) {
+      machine->doFollowVlanConfig(config);
+    } else {
+      vlanConfigSmIs(vid, config, this);
+    }
   } else {
     vlanPortBitVectorDel(vid);
     vlanLagPortBitVectorDel(vid);

@@ -9,6 +9,7 @@ namespace {
 using Interface::ForwardingModel;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 TEST_F(Switch, ManyChangesToAVlanInFlightCostOneMoreRequest) {
   addVlan(10, {trunk("Ethernet1")});
@@ -96,6 +97,30 @@ TEST_F(Switch, LagChangesWaitForThePortsStpRequestInFlight) {
   EXPECT_EQ(agent().agentSm()->dirtyLagMembers(), 0U);
 }
 
+TEST_F(Switch, LagEntryReplacedByANewObjectIsTakenAndFollowed) {
+  addVlan(10, {trunk("Ethernet1")});
+  addVlan(20, {trunk("Port-Channel1")});
+  addVlan(30, {trunk("Port-Channel2")});
+  joinLag("Ethernet1", "Port-Channel1");
+  settle();
+
+  const auto entry = Mox::make<Lag::EthPhyIntfLagConfig>(intf("Ethernet1"));
+  entry->lagIs(Mox::make<Interface::EthLagIntfConfig>(intf("Port-Channel2")));
+  db.bridgingConfig.switchIntfConfigIs(intf("Port-Channel2"));
+  db.kelpStatus.lagStatusIs(intf("Port-Channel2"))
+      ->memberIdIs(intf("Ethernet1"), Hardware::Kelp::LagMemberId(0));
+  db.lagConfig.phyIntfAdd(intf("Ethernet1"), entry);
+  settle();
+  EXPECT_THAT(chips().members(20), IsEmpty());
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().stpBlocked(), IsEmpty());
+
+  entry->lagIs(nullptr);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
 class PetraPorts : public Switch {
  protected:
   PetraPorts() : Switch(mixedChassis) {}
@@ -119,6 +144,28 @@ TEST_F(PetraPorts, AreOnlyFlushedWhenTheyLeaveAVlanOrJoinALag) {
   db.lagConfig.phyIntf(intf("Ethernet9"))->lagIs(nullptr);
   settle();
   EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
+TEST_F(PetraPorts, VlanEntryReplacedByANewObjectIsTakenAndFollowed) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2"), trunk("Ethernet9")});
+  setPortState("Ethernet5", forwarding);
+  settle();
+  takeFlushes();
+
+  // Those that only the former entry has leave, a Petra port among them.
+  const auto config = Mox::make<Bridging::VlanConfig>(vlanId(10));
+  config->intfIs(intf("Ethernet2"), false);
+  config->intfIs(intf("Ethernet5"), true);
+  db.bridgingConfig.vlanConfigAdd(vlanId(10), config);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2", "Ethernet5"));
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet5"));
+  EXPECT_THAT(takeFlushes(), UnorderedElementsAre("10/Ethernet1", "10/Ethernet9"));
+
+  config->intfDel(intf("Ethernet5"));
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet5"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "agent/KelpTopoAgent.h"
+#include "agentsm/AgentSm.h"
 #include "support/Switch.h"
 
 namespace Support {
@@ -119,6 +121,21 @@ TEST_F(PortMap, MirrorAndVirtualCableTagsMoveWithTheirPorts) {
   placePort("Ethernet2", 1, 10);
   remap();
   EXPECT_THAT(chips().tagged(400), ElementsAre("Ethernet1", "Ethernet2"));
+}
+
+TEST_F(PortMap, VersionAfterAVlanEntryWasReplacedIsHandledWhole) {
+  addVlan(10, {trunk("Ethernet1")});
+  addVlan(20, {trunk("Ethernet2")});
+  settle();
+  const auto config = Mox::make<Bridging::VlanConfig>(vlanId(20));
+  config->intfIs(intf("Ethernet2"), true);
+  db.bridgingConfig.vlanConfigAdd(vlanId(20), config);
+  settle();
+
+  swapEthernet1And2();
+  EXPECT_EQ(agent().agentSm()->portMapVersionNumberHandled(), db.kelpStatus.portMapVersionNumber());
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
 }
 
 TEST_F(PortMap, PortsThatStayWhereTheyAreSeeNoWrite) {

@@ -72,11 +72,11 @@ TEST_F(SpanningTree, ReplacedConfigurationIsHandledInFull) {
   EXPECT_THAT(chips().members(20), IsEmpty());
 }
 
-TEST_F(SpanningTree, PortIsStillBlockedAfterAPortMapVersionHasFailed) {
-  // A VLAN's configuration may not be replaced in place, and every replay objects to it again.
+TEST_F(SpanningTree, PortIsStillBlockedAfterAVersionThatMetAReplacedVlanEntry) {
   db.bridgingConfig.vlanConfigAdd(vlanId(20), Mox::make<Bridging::VlanConfig>(vlanId(20)));
   raisePortMapVersion();
-  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("Reinstantiating"));
+  settle();
+  EXPECT_EQ(agent().agentSm()->portMapVersionNumberHandled(), db.kelpStatus.portMapVersionNumber());
 
   setPortState("Ethernet2", discarding);
   settle();
