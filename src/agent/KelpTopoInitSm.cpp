@@ -35,6 +35,7 @@ class KelpTopoInitSm::MoxKelpStatus final
     : public Mox::Reactor<const Kelp::Status, KelpTopoInitSm> {
   using Reactor::Reactor;
   void onPortMapValid() override { owner().doInitKelpTopoAgent(); }
+  void onPortMapVersionNumber() override { owner().doInitKelpTopoAgent(); }
   void handleRebind() override { onPortMapValid(); }
 };
 
@@ -64,6 +65,9 @@ void KelpTopoInitSm::doInitKelpTopoAgent() {
   MOX_TRACE(5, "portMapValid is ", kelpStatus()->portMapValid());
   if (agent()->agentStarted()) return;
   if (!frescoMemory()->localMemoryReady() || !kelpStatus()->portMapValid()) return;
+  // Until a version numbers the ports, the agent couldn't place any of them, and what it programmed
+  // would take every port out of the VLANs that the chips carry.
+  if (kelpStatus()->portMapVersionNumber() == 0) return;
 
   clockReactor()->timeMinIs(Mox::endOfTime);
   if (logEmitted() && initRecoveredEvent.okToLog()) initRecoveredEvent.log();
@@ -72,7 +76,12 @@ void KelpTopoInitSm::doInitKelpTopoAgent() {
 
 void KelpTopoInitSm::handleClock() {
   MOX_TRACE(8, "handleClock");
-  Mox::String8 reason = kelpStatus()->portMapValid() ? "" : "portMapValid being false";
+  Mox::String8 reason;
+  if (!kelpStatus()->portMapValid()) {
+    reason = "portMapValid being false";
+  } else if (kelpStatus()->portMapVersionNumber() == 0) {
+    reason = "portMapVersionNumber being 0";
+  }
   if (!frescoMemory()->localMemoryReady()) {
     if (!reason.empty()) reason += " and ";
     reason += "fresco memory not being ready";

@@ -1,6 +1,6 @@
 // The start-up gate. It starts the agent at the first moment at which the persistent memory is
-// ready and the port map is valid, which may be inside its constructor. If that takes 30 seconds it
-// logs, once, what is missing, and goes on waiting.
+// ready and the port map is valid and has a version, which may be inside its constructor. If that
+// takes 30 seconds it logs, once, what is missing, and goes on waiting.
 #pragma once
 
 #include "fresco/FrescoMemory.h"

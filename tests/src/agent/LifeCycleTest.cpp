@@ -72,6 +72,20 @@ TEST_F(LifeCycle, FailureNamesAllThatIsMissingAndIsNotLoggedByAnAgentThatHasGone
                           failure("portMapValid being false and fresco memory not being ready")));
 }
 
+TEST_F(LifeCycle, PortMapWithoutAVersionHoldsTheStartAndIsNamedAsMissing) {
+  db.kelpStatus.portMapVersionNumberIs(0);
+  wait(30);
+  EXPECT_THAT(events, ElementsAre(failure("portMapVersionNumber being 0")));
+  EXPECT_FALSE(agent().agentStarted());
+
+  events.clear();
+  raisePortMapVersion();
+  wait(1);
+  EXPECT_THAT(events,
+              ElementsAre("KELPTOPO_INIT_RECOVERED: Initialization of KelpTopo Agent succeeded."));
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet5"));
+}
+
 TEST_F(LifeCycle, CreatesThePathsThatAreItsOwnButStopsWithoutAnyOther) {
   const std::string path = "hardware/kelp/topo/vlanFapConfig";
   const auto formerMasks = db.entities->entityDel(path);

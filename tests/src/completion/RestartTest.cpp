@@ -44,6 +44,23 @@ class Restart : public Switch {
   }
 };
 
+TEST_F(Restart, OnAPortMapWithoutAVersionTheChipsKeepTheirVlansUntilOneComes) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet5")});
+  settle();
+  stopAgent();
+  db.kelpStatus.portMapVersionNumberIs(0);
+  removeMember(10, "Ethernet5");
+  settle();
+  takeFlushes();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet5"));
+  EXPECT_EQ(publishedState("Ethernet5"), forwarding);
+
+  raisePortMapVersion();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet5"));
+}
+
 TEST_F(Restart, RegionHasItsFixedFormat) {
   joinLag("Ethernet2", "Port-Channel1234");
   settle();
