@@ -61,7 +61,8 @@ Interface::ForwardingModel Inputs::anyForwardingModel() {
 
 void Inputs::changeVlan() {
   const VlanId vlan = random_.pick(scene_.vlans);
-  if (!db_.bridgingConfig.vlanConfigHas(vlan)) return addVlan(vlan);
+  // A new object may take the place of the entry.
+  if (!db_.bridgingConfig.vlanConfigHas(vlan) || random_.oneIn(4)) return addVlan(vlan);
   journal_.note("delete VLAN ", vlan);
   db_.bridgingConfig.vlanConfigDel(vlan);
 }
@@ -176,7 +177,8 @@ void Inputs::changeLagMember() {
   Mox::Ptr<Interface::EthLagIntfConfig> lag;
   if (!random_.oneIn(4)) lag = Mox::make<Interface::EthLagIntfConfig>(random_.pick(scene_.lags));
   journal_.note(port, " is configured into ", lag ? lag->intfId().stringValue() : "no LAG");
-  if (!db_.lagConfig.phyIntfHas(port) && random_.oneIn(2)) {
+  if (random_.oneIn(2)) {
+    if (db_.lagConfig.phyIntfHas(port)) journal_.note("in a new entry");
     const auto entry = Mox::make<Lag::EthPhyIntfLagConfig>(port);
     entry->lagIs(lag);
     db_.lagConfig.phyIntfAdd(port, entry);

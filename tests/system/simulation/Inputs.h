@@ -16,6 +16,9 @@ class Inputs {
   void change() { (this->*random_.pick(steps_))(); }
   void changeManyMembers();
   void validatePortMap();
+  /// As the platform does when it starts again: no version has numbered its ports yet.
+  void numberPortMapAfresh();
+  void raiseVersion();
 
  private:
   using Step = void (Inputs::*)();
@@ -63,7 +66,6 @@ class Inputs {
   void placePort(Hardware::Kelp::SystemPhyPortId port,
                  std::optional<Hardware::Kelp::PortMap> place);
   Hardware::Kelp::SystemPhyPortId anySystemPort();
-  void raiseVersion();
 
   Bridging::VlanIdOrNone anyVlanOrNone();
   Bridging::Topology::PortState anyPortState();

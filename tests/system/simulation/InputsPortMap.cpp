@@ -95,6 +95,11 @@ void Inputs::validatePortMap() {
   db_.kelpStatus.portMapValidIs(true);
 }
 
+void Inputs::numberPortMapAfresh() {
+  journal_.note("port map version 0");
+  db_.kelpStatus.portMapVersionNumberIs(0);
+}
+
 void Inputs::raiseVersion() {
   const U32 version = db_.kelpStatus.portMapVersionNumber() + 1;
   journal_.note("port map version ", version);

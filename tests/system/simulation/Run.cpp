@@ -66,6 +66,7 @@ void Run::step() {
   // Start-up takes only a few turns, and would hardly ever be hit.
   if (!upToSpeed_ && random_.oneIn(20)) return random_.oneIn(4) ? stop() : crash();
   if (!db_.kelpStatus.portMapValid() && random_.oneIn(5)) return inputs_.validatePortMap();
+  if (db_.kelpStatus.portMapVersionNumber() == 0 && random_.oneIn(5)) return inputs_.raiseVersion();
   random_.oneIn(4) ? (this->*random_.pick(faults_))() : changeInput();
 }
 
@@ -82,6 +83,8 @@ void Run::start() {
     db_.flushRequests.flushRequestDelAll();
     db_.flushReports.flushReportDelAll();
   }
+  // The agent waits for the first version, and the chips must stay as they are meanwhile.
+  if (random_.oneIn(8)) inputs_.numberPortMapAfresh();
   journal_.note("START");
   box_.startAgent();
 }
@@ -200,6 +203,7 @@ void Run::waitOutQuietPeriod() {
 void Run::recover() {
   if (!box_.agent()) start();
   if (!db_.kelpStatus.portMapValid()) inputs_.validatePortMap();
+  if (db_.kelpStatus.portMapVersionNumber() == 0) inputs_.raiseVersion();
   if (reportsWithheld_) withholdReports();
   if (!garbledUntil_.empty()) waitOutQuietPeriod();
   journal_.note("let everything settle");
