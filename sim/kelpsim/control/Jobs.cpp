@@ -73,7 +73,8 @@ Job commandJob(const std::string& text, Mox::Dir& requestDir) {
   const auto request = Agent::requestCommand(requestDir, ends[1], text);
   if (request->waiting()) {
     requestDir.entityDel(request->name());
-    throw Mox::Exception("the agent takes no commands until it has a valid port map");
+    throw Mox::Exception(
+        "the agent takes no commands until it has a valid port map with a version");
   }
   return [reply](const Output& output) {
     while (isReadable(reply)) {
