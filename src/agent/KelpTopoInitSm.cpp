@@ -35,7 +35,10 @@ class KelpTopoInitSm::MoxKelpStatus final
     : public Mox::Reactor<const Kelp::Status, KelpTopoInitSm> {
   using Reactor::Reactor;
   void onPortMapValid() override { owner().doInitKelpTopoAgent(); }
-  void onPortMapVersionNumber() override { owner().doInitKelpTopoAgent(); }
+  // Only a start that waits for the first version needs to hear of the next.
+  void onPortMapVersionNumber() override {
+    if (!owner().agent()->agentStarted()) owner().doInitKelpTopoAgent();
+  }
   void handleRebind() override { onPortMapValid(); }
 };
 
@@ -76,15 +79,14 @@ void KelpTopoInitSm::doInitKelpTopoAgent() {
 
 void KelpTopoInitSm::handleClock() {
   MOX_TRACE(8, "handleClock");
-  Mox::String8 reason;
-  if (!kelpStatus()->portMapValid()) {
-    reason = "portMapValid being false";
-  } else if (kelpStatus()->portMapVersionNumber() == 0) {
-    reason = "portMapVersionNumber being 0";
-  }
+  Mox::String8 reason = kelpStatus()->portMapValid() ? "" : "portMapValid being false";
   if (!frescoMemory()->localMemoryReady()) {
     if (!reason.empty()) reason += " and ";
     reason += "fresco memory not being ready";
+  }
+  // Named only when nothing else is missing, so that the other reasons read as they always have.
+  if (reason.empty() && kelpStatus()->portMapVersionNumber() == 0) {
+    reason = "portMapVersionNumber being 0";
   }
   // With nothing missing the agent has started, and that disarms this clock.
   MOX_ASSERT(!reason.empty(), "false");

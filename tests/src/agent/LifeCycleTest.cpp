@@ -72,10 +72,15 @@ TEST_F(LifeCycle, FailureNamesAllThatIsMissingAndIsNotLoggedByAnAgentThatHasGone
                           failure("portMapValid being false and fresco memory not being ready")));
 }
 
-TEST_F(LifeCycle, PortMapWithoutAVersionHoldsTheStartAndIsNamedAsMissing) {
+TEST_F(LifeCycle, PortMapWithoutAVersionHoldsTheStartAndIsNamedWhenNothingElseIsMissing) {
   db.kelpStatus.portMapVersionNumberIs(0);
+  memoryReadyIs(false);
   wait(30);
-  EXPECT_THAT(events, ElementsAre(failure("portMapVersionNumber being 0")));
+  stopAgent();
+  memoryReadyIs(true);
+  wait(30);
+  EXPECT_THAT(events, ElementsAre(failure("fresco memory not being ready"),
+                                  failure("portMapVersionNumber being 0")));
   EXPECT_FALSE(agent().agentStarted());
 
   events.clear();
