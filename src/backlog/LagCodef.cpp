@@ -10,12 +10,15 @@ LagCodef::LagCodef(const Mox::Clock* clock, LagBacklogDir* lagBacklogDir, AgentS
       agentSm_(agentSm) {}
 
 void LagCodef::doProcessBacklog() {
-  walk(lagBacklogDir()->lagBacklogKeys(), [this](Fabra::IntfId port) {
-    BLINK_TRACE(3, "Serving port ", port);
-    agentSm()->doUpdateLagPortBitVector(port, /*updateBacklog=*/true);
-    lagBacklogDir()->lagBacklogDel(port);
-    return Outcome::served;
-  });
+  walk(
+      lagBacklogDir()->lagBacklogKeys(),
+      [this](Fabra::IntfId port) {
+        BLINK_TRACE(3, "Serving port ", port);
+        agentSm()->doUpdateLagPortBitVector(port, /*updateBacklog=*/true);
+        lagBacklogDir()->lagBacklogDel(port);
+        return Outcome::served;
+      },
+      [this](Fabra::IntfId port) { lagBacklogDir()->lagBacklogDel(port); });
 }
 
 void AgentSm::doScheduleLagBacklogProcessing() {

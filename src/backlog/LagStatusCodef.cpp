@@ -12,7 +12,9 @@ LagStatusCodef::LagStatusCodef(const Mox::Clock* clock, AgentSm* agentSm)
       agentSm_(agentSm) {}
 
 void LagStatusCodef::doProcessBacklog() {
-  walk(agentSm()->dirtyLagMemberKeys(), [this](Fabra::IntfId member) { return serve(member); });
+  walk(
+      agentSm()->dirtyLagMemberKeys(), [this](Fabra::IntfId member) { return serve(member); },
+      [this](Fabra::IntfId member) { agentSm()->dirtyLagMemberDel(member); });
 }
 
 CodefBase::Outcome LagStatusCodef::serve(Fabra::IntfId member) {

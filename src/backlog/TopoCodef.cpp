@@ -13,7 +13,9 @@ TopoCodef::TopoCodef(const Mox::Clock* clock, TopoBacklogDir* topoBacklogDir, Ag
       agentSm_(agentSm) {}
 
 void TopoCodef::doProcessBacklog() {
-  walk(topoBacklogDir()->topoBacklogKeys(), [this](const Mox::Name& name) { return serve(name); });
+  walk(
+      topoBacklogDir()->topoBacklogKeys(), [this](const Mox::Name& name) { return serve(name); },
+      [this](const Mox::Name& name) { topoBacklogDir()->topoBacklogDel(name); });
 }
 
 CodefBase::Outcome TopoCodef::serve(const Mox::Name& topoName) {

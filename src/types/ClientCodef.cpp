@@ -43,7 +43,9 @@ bool ClientCodef::isSettled(Bridging::VlanId vlan) const {
 }
 
 void ClientCodef::doProcessBacklog() {
-  walk(vlanBacklogDir()->vlanBacklogKeys(), [this](Bridging::VlanId vlan) { return serve(vlan); });
+  walk(
+      vlanBacklogDir()->vlanBacklogKeys(), [this](Bridging::VlanId vlan) { return serve(vlan); },
+      [this](Bridging::VlanId vlan) { vlanBacklogDir()->vlanBacklogDel(vlan); });
 }
 
 CodefBase::Outcome ClientCodef::serve(Bridging::VlanId vlan) {

@@ -20,6 +20,10 @@ void CodefBase::doScheduleBacklogProcessing() {
   clockReactor()->timeMinIs(Mox::nextTurn);
 }
 
+void CodefBase::reportFailure(const Mox::TextPiece& key, const std::exception& error) const {
+  Mox::reportHandlerError(Mox::join({walkName_, ": ", key, ": ", error.what()}));
+}
+
 CodefBase::Slice::Slice(CodefBase& codef)
     : codef_(codef),
       moxTrace(codef.moxTrace),

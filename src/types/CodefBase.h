@@ -3,11 +3,16 @@
 // Work that may be large isn't done by the handler that notices it. The handler marks a key in a
 // backlog and arms the backlog's processor, which walks the keys on the next turn of the event
 // loop, for one time slice at a time. A new processor is armed. A subclass says what it does with a
-// key:
+// key, and how a key leaves the backlog without its work:
 //
 //   void LagCodef::doProcessBacklog() {
-//     walk(backlog->lagBacklogKeys(), [this](Fabra::IntfId port) { return serve(port); });
+//     walk(backlog->lagBacklogKeys(), [this](Fabra::IntfId port) { return serve(port); },
+//          [this](Fabra::IntfId port) { backlog->lagBacklogDel(port); });
 //   }
+//
+// A key whose work raises an error is reported as a handler error and dropped, and the walk goes on
+// with the next: one bad key mustn't hold up the others, nor the report that the backlog ran dry.
+// Queuing the key again retries its work.
 #pragma once
 
 #include "mox/EventLoop.h"
@@ -44,19 +49,28 @@ class CodefBase : public Mox::PtrInterface {
     Mox::TraceHandle& trace = KelpTopo::moxTrace;
   };
 
-  /// Only a served key may have taken long, so only that is followed by a look at the time.
-  enum class Outcome { served, skipped };
+  /// Only a key that was worked on may have taken long, so only that is followed by a look at the
+  /// time. A failed key counts as one that wasn't served.
+  enum class Outcome { served, skipped, failed };
 
   CodefBase(const Mox::Clock* clock, const Style& style);
 
   /// Hands `keys` to `serve` until they or the time slice run out; then it arms the processor
-  /// again. Taking a key out of the backlog is up to `serve`.
-  template <class Keys, class Serve>
-  void walk(const Keys& keys, const Serve& serve) {
+  /// again. Taking a key out of the backlog is up to `serve`, and up to `drop` after an error.
+  template <class Keys, class Serve, class Drop>
+  void walk(const Keys& keys, const Serve& serve, const Drop& drop) {
     Slice slice(*this);
     for (const auto& key : keys) {
       slice.announceKey();
-      if (!slice.mayGoOnAfter(serve(key))) return;
+      Outcome outcome;
+      try {
+        outcome = serve(key);
+      } catch (const std::exception& error) {
+        reportFailure(key, error);
+        drop(key);
+        outcome = Outcome::failed;
+      }
+      if (!slice.mayGoOnAfter(outcome)) return;
     }
     slice.ranDry();
   }
@@ -70,6 +84,8 @@ class CodefBase : public Mox::PtrInterface {
   const Style& style() const { return style_; }
 
  private:
+  void reportFailure(const Mox::TextPiece& key, const std::exception& error) const;
+
   /// The traces, the deadline and the counters of one walk.
   class Slice {
    public:

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/Checks.h"
 #include "types/ClientCodef.h"
 
@@ -14,11 +16,13 @@ struct PostingCodef : ClientCodef {
       : ClientCodef(inputs, {.name = "PostingCodef", .replayDoneMessage = "replayed"}) {}
 
   void doServe(VlanId vlan) override {
+    if (failing.contains(vlan.value())) Mox::throwRangeException("no such port");
     served.push_back(vlan.value());
     xactConfigApp()->xactConfigIs(vlan, nullptr, nullptr, nullptr, nullptr, false);
   }
 
   std::vector<int> served;
+  std::set<int> failing;
 };
 
 struct Codef : testing::Test {
@@ -47,6 +51,22 @@ TEST_F(Codef, YieldsAtItsDeadlineAndReportsTheReplayOnlyWhenItRunsDry) {
   EXPECT_EQ(codef.dispatchCount(), 3U);
   EXPECT_EQ(codef.yieldBeforeFinishingCount(), 2U);
   EXPECT_NEAR(codef.timeUsed(), 0.024, 1e-9);
+}
+
+TEST_F(Codef, AVlanWhoseWorkRaisesIsReportedAndDroppedAndTheOthersAreServed) {
+  codef.failing = {4, 1};
+  for (int vlan = 1; vlan <= 4; ++vlan) codef.doQueue(VlanId(vlan));
+  loop.runUntilIdle();
+  EXPECT_THAT(codef.served, ElementsAre(2, 3));
+  EXPECT_EQ(Support::takeHandlerError(), "PostingCodef::doProcessBacklog: 1: no such port");
+  EXPECT_TRUE(replay->replayDone(app));
+  EXPECT_EQ(codef.updatesProcessed(), 2U);
+
+  codef.failing.clear();
+  codef.doQueue(VlanId(4));
+  loop.runUntilIdle();
+  EXPECT_THAT(codef.served, ElementsAre(2, 3, 4));
+  EXPECT_EQ(codef.vlanBacklogDir()->vlanBacklogs(), 0U);
 }
 
 TEST_F(Codef, ChangesToAVlanInFlightCostOneMoreRequest) {
