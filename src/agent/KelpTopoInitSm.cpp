@@ -73,8 +73,13 @@ void KelpTopoInitSm::doInitKelpTopoAgent() {
   if (kelpStatus()->portMapVersionNumber() == 0) return;
 
   clockReactor()->timeMinIs(Mox::endOfTime);
+  try {
+    agent()->doStartAgent();
+  } catch (const std::exception& error) {
+    // Nothing builds the rest of a half-built agent. The runner starts a whole one.
+    MOX_FAIL(Mox::join({"the agent failed to start: ", error.what()}));
+  }
   if (logEmitted() && initRecoveredEvent.okToLog()) initRecoveredEvent.log();
-  agent()->doStartAgent();
 }
 
 void KelpTopoInitSm::handleClock() {

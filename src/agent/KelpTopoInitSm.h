@@ -1,6 +1,7 @@
 // The start-up gate. It starts the agent at the first moment at which the persistent memory is
 // ready and the port map is valid and has a version, which may be inside its constructor. If that
-// takes 30 seconds it logs, once, what is missing, and goes on waiting.
+// takes 30 seconds it logs, once, what is missing, and goes on waiting; and once the agent has
+// started after all, that it has recovered. A start that raises an error stops the process.
 #pragma once
 
 #include "fresco/FrescoMemory.h"

@@ -9,8 +9,11 @@
 namespace Support {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 struct LifeCycle : Switch {
   LifeCycle() {
@@ -57,6 +60,18 @@ TEST_F(LifeCycle, LateStartLogsOneFailureAndTheRecovery) {
   EXPECT_THAT(events,
               ElementsAre("KELPTOPO_INIT_RECOVERED: Initialization of KelpTopo Agent succeeded."));
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet5"));
+}
+
+TEST_F(LifeCycle, AStartThatRaisesStopsTheProcessAndIsNoRecovery) {
+  memoryReadyIs(false);
+  wait(30);
+  EXPECT_THAT(events, ElementsAre(failure("fresco memory not being ready")));
+
+  // Too small for the shadows; the log goes where the death test reads.
+  box.board().frescoStatus()->regionSizeIs(64);
+  EXPECT_DEATH((Mox::logSinkIs(nullptr), memoryReadyIs(true), settle()),
+               AllOf(HasSubstr("the agent failed to start: "), HasSubstr("of region KelpTopo"),
+                     Not(HasSubstr("KELPTOPO_INIT_RECOVERED"))));
 }
 
 TEST_F(LifeCycle, FailureNamesAllThatIsMissingAndIsNotLoggedByAnAgentThatHasGone) {
