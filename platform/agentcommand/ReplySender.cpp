@@ -1,5 +1,7 @@
 #include "agentcommand/ReplySender.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -22,11 +24,18 @@ Mox::String8 Reply::take(size_t size) {
 }
 
 class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, ReplySender> {
+  class MoxStall;
+
  public:
   using Reactor::Reactor;
 
+  /// Due when the requester may have stalled.
+  MOX_REACTOR(stall, MoxStall, const Mox::Clock);
+
   void start(Reply reply) {
     reply_ = std::move(reply);
+    stallIs(owner().clock());
+    madeProgress();
     notifier()->notifyOnReadableIs(false);
     notifier()->notifyOnWritableIs(true);
     onWritable();
@@ -34,7 +43,12 @@ class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, Re
 
  private:
   void onWritable() override {
-    if (!sendSome()) finish();
+    const U64 sentBefore = sent_;
+    if (!sendSome()) {
+      finish();
+    } else if (sent_ != sentBefore) {
+      madeProgress();
+    }
   }
   void onNotificationException(const Mox::Attribute& attribute,
                                const std::exception& error) override {
@@ -42,6 +56,22 @@ class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, Re
     finish();
   }
   void finish() { owner().socketDel(notifier()->descriptor()); }
+
+  /// What the requester has yet to read of what was sent, in the socket's own measure; -1 if the
+  /// descriptor can't tell. A socket makes room only in steps, so this falls sooner.
+  int unread() const {
+    int bytes = 0;
+    return ioctl(notifier()->descriptor(), SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+  }
+  void madeProgress();
+  void handleStall() {
+    const int unread = this->unread();
+    if (unread >= 0 && unread < unread_) {
+      madeProgress();
+    } else {
+      finish();
+    }
+  }
 
   /// Tells whether there is more to send, and somebody to send it to.
   bool sendSome() {
@@ -53,6 +83,7 @@ class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, Re
       if (sent < 0) return errno == EAGAIN || errno == EINTR;
       unsent_.remove_prefix(static_cast<size_t>(sent));
       total += static_cast<size_t>(sent);
+      sent_ += static_cast<size_t>(sent);
     }
     return true;
   }
@@ -60,7 +91,21 @@ class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, Re
   Reply reply_;
   Mox::String8 chunk_;
   std::string_view unsent_;
+  U64 sent_ = 0;
+  /// `unread()` when the requester last made progress.
+  int unread_ = -1;
 };
+
+class ReplySender::MoxSocket::MoxStall final : public Mox::Reactor<const Mox::Clock, MoxSocket> {
+  using Reactor::Reactor;
+  void onTime() override { owner().handleStall(); }
+};
+
+/// The stall limit starts again.
+void ReplySender::MoxSocket::madeProgress() {
+  unread_ = unread();
+  stallReactor()->timeMinIs(Mox::now() + stallLimit);
+}
 
 void ReplySender::send(const Mox::Ptr<Mox::FileDescriptor>& requester, Reply reply) {
   socketIs(requester->descriptor(), requester.get());

@@ -1,8 +1,10 @@
 // Sends replies without ever waiting for a requester.
 //
 // What the socket takes is sent at once, and the rest from the event loop as the requester reads,
-// however long that takes. The socket is closed when the reply is out, when the requester hangs up,
-// or when the sender goes. Nothing here raises SIGPIPE.
+// however slowly. The socket is closed when the reply is out, when the requester hangs up, when a
+// look once every `stallLimit` finds that it has read nothing since the last, or when the sender
+// goes. So a requester that stops reading holds its reply for twice that at most, and then gets it
+// cut short. Nothing here raises SIGPIPE.
 #pragma once
 
 #include <deque>
@@ -33,6 +35,12 @@ class ReplySender : public Mox::PtrInterface {
   class MoxSocket;
 
  public:
+  static constexpr Mox::Seconds stallLimit = 10.0;
+
+  /// Times the requesters by `clock`.
+  explicit ReplySender(const Mox::Clock* clock) : clock_(clock) {}
+
+  MOX_CONSTANT(clock, Mox::Ptr<const Mox::Clock>);
   /// The replies that are under way, by descriptor.
   MOX_REACTORS(socket, int, MoxSocket, Mox::FileDescriptor);
 

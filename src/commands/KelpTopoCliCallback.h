@@ -6,7 +6,8 @@
 //   ShowPlatformVlan[,NUMBER] [detail] [all]   the VLANs' ports
 //
 // A reply shows the moment at which its command came, however slowly it is read, and always ends
-// with the close of its socket. Scripts parse these texts: they are exact to the byte.
+// with the close of its socket; a requester that stops reading for ten seconds is hung up on. Scripts
+// parse these texts: they are exact to the byte.
 #pragma once
 
 #include "agentcommand/ReplySender.h"
@@ -53,7 +54,8 @@ class KelpTopoCliCallback : public Agent::AgentCommandCallback {
   static void doShowSubinterfaceHeader(Reply& reply);
   void doShowSubinterface(Reply& reply, const ReadBack& shadows, Fabra::IntfId intfId) const;
 
-  const Mox::Ptr<Agent::ReplySender> replySender_ = Mox::make<Agent::ReplySender>();
+  const Mox::Ptr<Agent::ReplySender> replySender_ =
+      Mox::make<Agent::ReplySender>(Mox::activityManager().clock());
 };
 
 }  // namespace Hardware::KelpTopo

@@ -34,6 +34,15 @@ class Requester {
       reply.append(buffer, 0, static_cast<size_t>(got));
     }
   }
+  /// What has come after one turn of the loop, at most `bytes`; then a turn to send into the room.
+  std::string take(size_t bytes) const {
+    Mox::activityManager().runTurn();
+    std::string taken(bytes, 0);
+    const ssize_t got = recv(own_->descriptor(), taken.data(), bytes, MSG_DONTWAIT);
+    taken.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    Mox::activityManager().runTurn();
+    return taken;
+  }
   void hangUp() { own_ = nullptr; }
 
   /// For whoever answers, to own.

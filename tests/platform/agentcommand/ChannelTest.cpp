@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "agentcommand/ReplySender.h"
 #include "support/Checks.h"
 #include "support/Requester.h"
@@ -16,7 +18,7 @@ struct Echo : AgentCommandCallback {
     sender->send(Mox::make<Mox::FileDescriptor>(static_cast<int>(socket)), std::move(reply));
   }
 
-  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>();
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock());
 };
 
 TEST(CommandChannel, RequestWaitsForTheCallbackUnlessItIsWithdrawn) {
@@ -42,7 +44,7 @@ struct LargeReply : testing::Test {
   LargeReply() {
     Reply reply;
     for (int i = 0; i < pieces; ++i) {
-      reply.addDeferred([this, i] {
+      reply.addDeferred([this, i, held = held] {
         if (i == failingPiece) Mox::throwRangeException("bad piece");
         ++spelledOut;
         return piece(i);
@@ -51,21 +53,45 @@ struct LargeReply : testing::Test {
     sender->send(Mox::make<Mox::FileDescriptor>(requester.agentEnd), std::move(reply));
   }
 
+  static std::string whole() {
+    std::string text;
+    for (int i = 0; i < pieces; ++i) text += piece(i);
+    return text;
+  }
+  static void pause(Mox::Seconds duration) { Mox::activityManager().advance(duration); }
+
   Requester requester;
-  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>();
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock());
+  /// Each piece that the sender still holds holds this too.
+  const std::shared_ptr<int> held = std::make_shared<int>();
   int spelledOut = 0;
   int failingPiece = -1;
 };
 
 TEST_F(LargeReply, WaitsForARequesterThatPausesAndThenArrivesWhole) {
-  Mox::activityManager().advance(3600);
-  Mox::activityManager().runTurn();
+  std::string taken;
+  for (int pauses = 0; pauses < 3; ++pauses) {
+    pause(ReplySender::stallLimit - 0.5);
+    taken += requester.take(50'000);
+  }
   EXPECT_LT(spelledOut, pieces / 2);
 
-  std::string whole;
-  for (int i = 0; i < pieces; ++i) whole += piece(i);
-  EXPECT_TRUE(requester.read(7001) == whole);
+  EXPECT_TRUE(taken + requester.read(7001) == whole());
   EXPECT_EQ(sender->sockets(), 0U);
+}
+
+TEST_F(LargeReply, IsCutShortAndDroppedWhenTheRequesterStopsReading) {
+  const std::string taken = requester.take(50'000);
+  pause(ReplySender::stallLimit);
+  EXPECT_EQ(sender->sockets(), 1U) << "it has read since the last look";
+  pause(ReplySender::stallLimit);
+  EXPECT_EQ(sender->sockets(), 0U);
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_LT(spelledOut, pieces / 2);
+
+  const std::string rest = requester.read();
+  EXPECT_TRUE(whole().starts_with(taken + rest));
+  EXPECT_LT(taken.size() + rest.size(), whole().size());
 }
 
 TEST_F(LargeReply, IsDroppedWhenTheRequesterHangsUp) {

@@ -1,4 +1,5 @@
 #include "agent/KelpTopoAgent.h"
+#include "agentcommand/ReplySender.h"
 #include "support/Requester.h"
 #include "support/SubIntfs.h"
 #include "support/Switch.h"
@@ -204,6 +205,15 @@ TEST_F(LargeDisplay, StalledRequesterHoldsNothingUpAndGetsTheStateAsItWas) {
   const Requester orphan(db.commandRequests, "ShowPlatformVlan");
   stopAgent();
   EXPECT_FALSE(orphan.read().ends_with("<still open>"));
+}
+
+TEST_F(LargeDisplay, RequesterThatStopsReadingIsHungUpOnWithItsReplyCutShort) {
+  const Requester stalled(db.commandRequests, "ShowPlatformVlan");
+  Mox::activityManager().advance(2 * Agent::ReplySender::stallLimit);
+  const std::string reply = stalled.read();
+  EXPECT_FALSE(reply.ends_with("<still open>"));
+  EXPECT_TRUE(whole.starts_with(reply));
+  EXPECT_LT(reply.size(), whole.size());
 }
 
 }  // namespace
