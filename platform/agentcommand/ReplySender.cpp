@@ -68,9 +68,12 @@ class ReplySender::MoxSocket final : public Mox::Reactor<Mox::FileDescriptor, Re
     const int unread = this->unread();
     if (unread >= 0 && unread < unread_) {
       madeProgress();
-    } else {
-      finish();
+      return;
     }
+    Mox::TraceHandle& moxTrace = owner().moxTrace;
+    MOX_TRACE(2, "Hanging up on socket ", notifier()->descriptor(), ": nothing read for ",
+              stallLimit, " seconds, ", sent_, " bytes of the reply sent");
+    finish();
   }
 
   /// Tells whether there is more to send, and somebody to send it to.

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "mox/EventLoop.h"
+#include "mox/Trace.h"
 
 namespace Agent {
 
@@ -37,9 +38,11 @@ class ReplySender : public Mox::PtrInterface {
  public:
   static constexpr Mox::Seconds stallLimit = 10.0;
 
-  /// Times the requesters by `clock`.
-  explicit ReplySender(const Mox::Clock* clock) : clock_(clock) {}
+  /// Times the requesters by `clock`, and traces a hang-up into `trace`.
+  ReplySender(const Mox::Clock* clock, Mox::TraceHandle& trace) : moxTrace(trace), clock_(clock) {}
 
+  /// The caller's facility.
+  Mox::TraceHandle& moxTrace;
   MOX_CONSTANT(clock, Mox::Ptr<const Mox::Clock>);
   /// The replies that are under way, by descriptor.
   MOX_REACTORS(socket, int, MoxSocket, Mox::FileDescriptor);

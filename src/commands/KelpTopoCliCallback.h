@@ -6,8 +6,9 @@
 //   ShowPlatformVlan[,NUMBER] [detail] [all]   the VLANs' ports
 //
 // A reply shows the moment at which its command came, however slowly it is read, and always ends
-// with the close of its socket; a requester that stops reading for ten seconds is hung up on. Scripts
-// parse these texts: they are exact to the byte.
+// with the close of its socket. A requester that stops reading is hung up on, with a trace, some
+// ten to twenty seconds later (see ReplySender.h). Scripts parse these texts: they are exact to the
+// byte.
 #pragma once
 
 #include "agentcommand/ReplySender.h"
@@ -55,7 +56,7 @@ class KelpTopoCliCallback : public Agent::AgentCommandCallback {
   void doShowSubinterface(Reply& reply, const ReadBack& shadows, Fabra::IntfId intfId) const;
 
   const Mox::Ptr<Agent::ReplySender> replySender_ =
-      Mox::make<Agent::ReplySender>(Mox::activityManager().clock());
+      Mox::make<Agent::ReplySender>(Mox::activityManager().clock(), moxTrace);
 };
 
 }  // namespace Hardware::KelpTopo

@@ -9,6 +9,8 @@ namespace {
 
 using Support::Requester;
 
+MOX_TRACE_FACILITY("ChannelTest");
+
 struct Echo : AgentCommandCallback {
   Echo() : AgentCommandCallback("", "Echo::") {}
 
@@ -18,7 +20,7 @@ struct Echo : AgentCommandCallback {
     sender->send(Mox::make<Mox::FileDescriptor>(static_cast<int>(socket)), std::move(reply));
   }
 
-  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock());
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock(), moxTrace);
 };
 
 TEST(CommandChannel, RequestWaitsForTheCallbackUnlessItIsWithdrawn) {
@@ -61,7 +63,7 @@ struct LargeReply : testing::Test {
   static void pause(Mox::Seconds duration) { Mox::activityManager().advance(duration); }
 
   Requester requester;
-  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock());
+  Mox::Ptr<ReplySender> sender = Mox::make<ReplySender>(Mox::activityManager().clock(), moxTrace);
   /// Each piece that the sender still holds holds this too.
   const std::shared_ptr<int> held = std::make_shared<int>();
   int spelledOut = 0;
@@ -81,11 +83,16 @@ TEST_F(LargeReply, WaitsForARequesterThatPausesAndThenArrivesWhole) {
 }
 
 TEST_F(LargeReply, IsCutShortAndDroppedWhenTheRequesterStopsReading) {
+  const Support::TraceCapture traces("ChannelTest");
   const std::string taken = requester.take(50'000);
   pause(ReplySender::stallLimit);
   EXPECT_EQ(sender->sockets(), 1U) << "it has read since the last look";
+  EXPECT_THAT(traces.texts, testing::IsEmpty());
   pause(ReplySender::stallLimit);
   EXPECT_EQ(sender->sockets(), 0U);
+  EXPECT_THAT(traces.texts, testing::ElementsAre(testing::MatchesRegex(
+                                "Hanging up on socket [0-9]+: nothing read for 10 seconds, "
+                                "[0-9]+ bytes of the reply sent")));
   EXPECT_EQ(held.use_count(), 1);
   EXPECT_LT(spelledOut, pieces / 2);
 

@@ -208,8 +208,10 @@ TEST_F(LargeDisplay, StalledRequesterHoldsNothingUpAndGetsTheStateAsItWas) {
 }
 
 TEST_F(LargeDisplay, RequesterThatStopsReadingIsHungUpOnWithItsReplyCutShort) {
+  const TraceCapture traces("KelpTopoCommands", 2);
   const Requester stalled(db.commandRequests, "ShowPlatformVlan");
   Mox::activityManager().advance(2 * Agent::ReplySender::stallLimit);
+  EXPECT_THAT(traces.texts, testing::ElementsAre(testing::StartsWith("Hanging up on socket ")));
   const std::string reply = stalled.read();
   EXPECT_FALSE(reply.ends_with("<still open>"));
   EXPECT_TRUE(whole.starts_with(reply));
