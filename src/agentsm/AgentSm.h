@@ -213,6 +213,10 @@ class AgentSm : public Mox::PtrInterface {
   void doUpdateVlanFapMapping(VlanId vlanId, bool update);
   void doExpandLagPorts(BitVector& portBits, const BitVector& lagBits, bool isTopo,
                         VlanId vlan) const;
+  /// Takes out the active members of those port-channels in lagBits that don't forward in the
+  /// VLAN's topology: a member forwards as its port-channel does, whatever the topology lists for
+  /// the port itself.
+  void doClearLagMembers(BitVector& portBits, const BitVector& lagBits, VlanId vlan) const;
 
   // LAG map ids.
   MOX_OWNED(lagMapIdPool, LagMapIdPool);

@@ -66,8 +66,7 @@ class ExpectedPorts {
     if (!config) return;
     for (const IntfId member : config->intfKeys()) {
       MOX_TRACE(7, "member port ", member, " portId ", agentSm_.intfIdToSpId(member));
-      // The topology may still list a member as a port of its own, and that state counts too.
-      if (forwarding || forwards(member)) add(member);
+      if (forwarding) add(member);
     }
   }
 

@@ -1,7 +1,8 @@
 // What the main client asks of the chips for a VLAN. A port is in the VLAN's hardware vector when
 // it forwards in the VLAN's topology, is a member, each by itself or through its port-channel, and
-// the LAG mask doesn't take it out. The tag vector follows the configuration alone: it says how a
-// port sends the VLAN, not whether it does.
+// the LAG mask doesn't take it out. An active LAG member forwards as its port-channel does,
+// whatever the topology may still list for the port itself. The tag vector follows the
+// configuration alone: it says how a port sends the VLAN, not whether it does.
 
 #include "agentsm/AgentSm.h"
 #include "backlog/LagDirs.h"
@@ -47,6 +48,19 @@ void AgentSm::doExpandLagPorts(BitVector& portBits, const BitVector& lagBits, bo
   }
 }
 
+void AgentSm::doClearLagMembers(BitVector& portBits, const BitVector& lagBits, VlanId vlan) const {
+  const Bridging::Topology::TopoConfig* topo = brTopoConfig()->topoConfigOf(vlan);
+  for (const U32 id : lagBits.setBits()) {
+    const IntfId lag = lagMappedIdToIntfId(LagMapId(id));
+    const LagConfig* const lagConfig = lagConfigDir()->lagConfig(lag);
+    if (!lagConfig || forwards(topo, lag)) continue;
+
+    for (const IntfId port : lagConfig->intfKeys()) {
+      if (const SpId spId = intfIdToSpId(port)) portBits.doClear(spId);
+    }
+  }
+}
+
 Mox::Ptr<BitVector> AgentSm::doCalculateHwPortBitVector(VlanId vlan) {
   const Blinklog::BlockTimerMsg timer(__func__);
   doInitTopoPortBitVectorPerVlan(vlan);
@@ -68,6 +82,8 @@ Mox::Ptr<BitVector> AgentSm::doCalculateHwPortBitVector(VlanId vlan) {
   if (const BitVector* vlanLagPortBits = vlanLagPortBitVector(vlan)) {
     MOX_TRACE(5, "Expanding lag ports for vlanPortBits for vlan ", vlan);
     doExpandLagPorts(*expandedVlan, *vlanLagPortBits, /*isTopo=*/false, vlan);
+    // Only the members of the VLAN's port-channels can get past the LAG mask.
+    doClearLagMembers(*expandedTopo, *vlanLagPortBits, vlan);
   }
 
   if (!lagPortBitVectorHas(vlan)) {

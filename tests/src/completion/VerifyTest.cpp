@@ -61,6 +61,7 @@ TEST_F(Verify, AcceptsEveryConsistentStateAndWritesNothing) {
   translations->hwIngressVlanXlateIs(vlanId(20), vlanId(10));
   translations->hwIngressVlanXlateIs(vlanId(200), vlanId(10));
   settle();
+  ASSERT_THAT(chips().members(30), IsEmpty());
   ASSERT_THAT(chips().members(50), IsEmpty());
   ASSERT_THAT(chips().ingress(200), ElementsAre("Ethernet2"));
 

@@ -66,6 +66,28 @@ TEST_F(Lags, PortChannelsFlagDecidesTheTagOfAMemberThatIsListedToo) {
   EXPECT_THAT(chips().tagged(20), IsEmpty());
 }
 
+TEST_F(Lags, MemberForwardsAsItsPortChannelWhateverTheTopologyListsForItself) {
+  addVlan(10, {access("Ethernet1"), trunk("Port-Channel1")});
+  joinLag("Ethernet3", "Port-Channel1");
+  setPortState("Ethernet3", forwarding);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
+
+  holdRing();
+  setPortState("Port-Channel1", discarding);
+  settle();
+  EXPECT_EQ(publishedState("Port-Channel1"), forwarding);
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_EQ(publishedState("Port-Channel1"), discarding);
+
+  setPortState("Ethernet3", discarding);
+  setPortState("Port-Channel1", forwarding);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
+}
+
 TEST_F(Lags, LastMemberLeavesAVlanThatItsPortChannelJoinedJustBefore) {
   addVlan(10, {});
   joinLag("Ethernet1", "Port-Channel1");

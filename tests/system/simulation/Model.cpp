@@ -74,9 +74,8 @@ bool Model::forwards(VlanId vlan, IntfId intf) const {
 bool Model::carries(VlanId vlan, IntfId port) const {
   const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(vlan);
   const IntfId actor = actingInterface(port);
-  // While the topology still lists a LAG's member as a port of its own, either state lets it
-  // forward.
-  return config && config->intfHas(actor) && (forwards(vlan, actor) || forwards(vlan, port));
+  // What the topology may still list for an active LAG member itself doesn't count.
+  return config && config->intfHas(actor) && forwards(vlan, actor);
 }
 
 void Model::addVlan(const Bridging::VlanConfig& config) {
