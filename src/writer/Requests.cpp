@@ -76,6 +76,8 @@ void TopoSchanSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone key) {
     MOX_ASSERT(completions);
     completions->xactStatusIs(vlan);
   }
+  // Unless a client has asked again, and has been merged with the present roles already.
+  if (retriesDue_->data(vlan.value())) doRetryRefused(vlan);
 }
 
 }  // namespace Hardware::KelpTopo

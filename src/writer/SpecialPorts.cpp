@@ -103,8 +103,14 @@ void TopoSchanSm::doWithdrawDeferredTags() {
 }
 
 /// No client asks again for a VLAN that was refused: as far as it knows, that request completed.
+/// One that is still in flight is tried again when it lands.
 void TopoSchanSm::doRetryRefused(VlanId vlan) {
-  if (refusedVlans_->data(vlan.value())) mergeAndProgramBitVectors(vlan, /*verify=*/false);
+  if (!refusedVlans_->data(vlan.value())) return;
+  if (xactConfigDir()->xactConfigHas(vlan)) {
+    retriesDue_->doSet(vlan.value());
+    return;
+  }
+  mergeAndProgramBitVectors(vlan, /*verify=*/false);
 }
 
 Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {

@@ -164,6 +164,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
                          const BitVector& portmapTag, bool verify);
   bool hasConflict(VlanId vlan, const BitVector& portmap, const BitVector& portmapTag) const;
+  void doWithdrawMembers(TopoSchanCmds& cmds, VlanId vlan, const BitVector& portmap,
+                         const BitVector& portmapEgress);
   bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
                                   const BitVector& portmapEgress, bool verify);
   bool checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
@@ -194,8 +196,10 @@ class TopoSchanSm : public Mox::PtrInterface {
   void doWriteVlanTagForRecircPort(FapId fap);
 
   ShadowBlock shadows_;
-  /// The VLANs whose last request was refused. None of them has a merged request in flight.
+  /// The VLANs whose last request was refused.
   const Mox::Ptr<BitVector> refusedVlans_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
+  /// Those of them whose conflict may have ended while that request was in flight.
+  const Mox::Ptr<BitVector> retriesDue_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
   /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
   const Mox::Ptr<BitVector> deferredWithdrawals_ = newPortVector();
 };

@@ -29,7 +29,10 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
   const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(vlan.value());
   const bool refused = hasConflict(vlan, portmap, portmapTag);
   refusedVlans_->doSetVal(vlan.value(), refused);
-  if (!refused) {
+  retriesDue_->doClear(vlan.value());
+  if (refused && !verify) {
+    doWithdrawMembers(*cmds, vlan, portmap, portmapEgress);
+  } else if (!refused) {
     const Mox::Ptr<BitVector> tags = mirrorAndVCablePorts(vlan);
     tags->doOrEquals(*vtPortBitVector(recircPortIndex));
     tags->doOrEquals(portmapTag);
@@ -63,8 +66,8 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
 }
 
 /// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
-/// Such a request is refused whole. It completes all the same, with the chips as they were: the
-/// conflict may last for ever, and every port state of the VLAN's topology would wait for it.
+/// Such a request is refused: the conflict may last for ever, and every port state of the VLAN's
+/// topology would wait for it. Only the ports that leave go (see `doWithdrawMembers`).
 bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
                               const BitVector& portmapTag) const {
   const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
@@ -80,6 +83,23 @@ bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
             " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
             " portmap: ", portmap.data(port));
   return true;
+}
+
+/// Takes out of the membership entries the ports that a refused request drops, so that those which
+/// are blocked or gone don't carry the VLAN for as long as the conflict lasts. The ports that it
+/// adds, and the tag entries, wait for the conflict to end.
+void TopoSchanSm::doWithdrawMembers(TopoSchanCmds& cmds, VlanId vlan, const BitVector& portmap,
+                                    const BitVector& portmapEgress) {
+  for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
+    const FapId fap(number);
+    const Mox::Ptr<BitVector> ingress = shadows_.ihpVlan->entryData(fap, vlan.value());
+    const Mox::Ptr<BitVector> egress = shadows_.egqVsi->entryData(fap, vlan.value());
+    ingress->doAndEquals(*sliceOf(portmap, fap));
+    egress->doAndEquals(*sliceOf(portmapEgress, fap));
+    if (checkAndUpdateHwShadowVlan(fap, vlan, *ingress, *egress, /*verify=*/false)) {
+      programVlanTables(cmds, fap, vlan, ingress, egress);
+    }
+  }
 }
 
 /// Tells whether either membership entry differed from its shadow, which now holds the new one.

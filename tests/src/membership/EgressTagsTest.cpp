@@ -36,6 +36,32 @@ TEST_F(Switch, MirrorDestinationEndsWhenItsStatusGoesOrIsReplaced) {
   EXPECT_THAT(chips().tagged(10), IsEmpty());
 }
 
+TEST_F(Switch, RefusedVlanLetsPortsGoAtOnceAndTakesTheRestWhenTheConflictEnds) {
+  addVlan(10, {access("Ethernet1"), trunk("Ethernet2"), trunk("Ethernet3")});
+  settle();
+  setMirrorKey("Ethernet3", true);
+  settle();
+  takeFlushes();
+
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  addMember(10, trunk("Ethernet4"));
+  settle();
+  EXPECT_EQ(publishedState("Ethernet2"), forwarding);
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet2", "Ethernet3"));
+  EXPECT_EQ(publishedState("Ethernet2"), discarding);
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet2"));
+
+  setMirrorKey("Ethernet3", false);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3", "Ethernet4"));
+  EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet2", "Ethernet3", "Ethernet4"));
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
 TEST_F(Switch, RestartKeepsMirrorAndVirtualCablePortsWithoutAWrite) {
   addVlan(400, {trunk("Ethernet3")});
   settle();

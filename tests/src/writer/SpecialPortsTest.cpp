@@ -96,6 +96,23 @@ TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
 }
 
+TEST_F(Writer, ARefusedVlanLetsPortsGoOnTheRingAndIsTriedAgainWhenThatLands) {
+  post(10, {.members = {1, 2}});
+  mirror(port, true);
+  settle();
+  board.holdRing();
+  post(10, {.members = {1, port}, .tagged = {port}});
+  mirror(port, false);
+  settle();
+  EXPECT_THAT(completed(), ElementsAre(10));
+  EXPECT_THAT(chips().ports(0, Table::ihpVlan, 10), ElementsAre(1, 2));
+
+  board.releaseRing();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
+  EXPECT_THAT(completed(), ElementsAre(10, 10, 0));
+}
+
 TEST_F(Writer, TheMainClientHearsOnceOfWithdrawalsThatCompleteTogether) {
   mirror(port, true);
   vCable(6, 10, true);
