@@ -60,6 +60,12 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
     doEnqueue(cmds);
     return;
   }
+  // The shadows may be ahead of the chips, as they are during the download after a restart: the
+  // transaction then ends with the batches before it, by the stamp that it is given.
+  if (cmdRingStatus()->completedVersion() < cmdRingConfig()->enqueueVersion()) {
+    BLINK_TRACE(4, "doWriteVlanTables: No Schan Cmds. Transaction waits for the ring.");
+    return;
+  }
   BLINK_TRACE(4, "doWriteVlanTables: No Schan Cmds. Transaction over.");
   MOX_ASSERT(!xactStatusDir()->xactStatusHas(vlan), "!xactStatusDir()->xactStatus( vlan )");
   xactStatusDir()->xactStatusIs(vlan);

@@ -117,6 +117,17 @@ TEST_F(SpanningTree, RestartPublishesWhatChangedMeanwhileOnlyOnceTheChipsCarryIt
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
 }
 
+TEST_F(SpanningTree, RestartOnAStalledRingPublishesOnlyOnceTheChipsCatchUp) {
+  holdRing();
+  setPortState("Ethernet2", discarding);
+  settle();
+  stopAgent();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet2"));
+  expectPublishedOnRelease("Ethernet2", forwarding, discarding);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
 TEST_F(SpanningTree, TearDownPublishesNothing) {
   setPortState("Ethernet9", forwarding);  // Not in the port map, so any handling would publish it.
   db.topologyStatus.topoStatus("Mst0")->topoPortStatus(intf("Ethernet9"))->stateIs(disabled);

@@ -69,6 +69,7 @@ TEST_P(EveryRole, WithdrawnDuringTheReplayLeavesATrunkThatIsYetToBeReplayed) {
 TEST_F(Writer, ARefusedVlanIsProgrammedAsLastRequestedWhenItsLastConflictEnds) {
   mirror(port, true);
   vCable(6, 10, true);
+  settle();
   post(10, {.members = {port, 130}, .tagged = {port}});
   post(10, {.members = {port, 6, 131}, .tagged = {port, 6}});
   post(20, {.members = {port}, .tagged = {port}});
@@ -86,6 +87,7 @@ TEST_F(Writer, ARefusedVlanIsProgrammedAsLastRequestedWhenItsLastConflictEnds) {
 
 TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
   mirror(port, true);
+  settle();
   post(10, {.members = {port}, .tagged = {port}});
   board.holdRing();
   mirror(port, false);
