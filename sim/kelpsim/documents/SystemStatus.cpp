@@ -153,7 +153,8 @@ std::vector<Field<Status>> boxFields() {
 
 Shape<Status> systemStatus() {
   const auto systemPort = number<SystemPhyPortId>(0, SystemPhyPortId::max().value());
-  const auto memberId = number<LagMemberId>(0, LagMemberId::max().value());
+  // The chips give 64, the null id, to a port that they list without a member id.
+  const auto memberId = number<LagMemberId>(0, LagMemberId::null().value());
   const auto lag = record<LagStatus>({SIM_VALUES(LagStatus, memberId, ethernetPort, memberId)});
 
   std::vector<Field<Status>> fields = boxFields();

@@ -73,6 +73,26 @@ TEST_F(Documents, AnUnchangedValueNotifiesNobody) {
   EXPECT_EQ(ask({"command", "ShowPlatformVlanMiscStats"}), counters);
 }
 
+TEST_F(Documents, AMemberIdOf64IsNoneAndLeavesThePortBlocked) {
+  start(example("jericho"));
+  const auto memberOfPo1 = [&](const char* port, const char* id) {
+    apply(at(systemStatus,
+             Mox::join({R"("lagStatus": {"Po1": {"memberId": {")", port, "\": ", id, "}}}"})));
+  };
+  // Po1's ports are 0 (Et3) and 1 (Et4) on FAP 1, which the chips print last.
+  const auto blockedOnFap1 = [&] {
+    const std::string chips = ask({"chips", "10"});
+    return chips.substr(chips.rfind("\"ihpStpBlocked\""));
+  };
+  memberOfPo1("Et3", "64");
+  memberOfPo1("Et4", "1");
+  EXPECT_THAT(ask({"get", systemStatus}),
+              HasSubstr(R"("memberId":{"Ethernet3":64,"Ethernet4":1})"));
+  EXPECT_EQ(blockedOnFap1(), R"("ihpStpBlocked":[0],"epniStpBlocked":[0]}})");
+  memberOfPo1("Et3", "2");
+  EXPECT_EQ(blockedOnFap1(), R"("ihpStpBlocked":[],"epniStpBlocked":[]}})");
+}
+
 TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
   std::string manyLags;
   std::string manyMembers;
@@ -103,6 +123,8 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
       {at(systemStatus, R"("portMap": {"2": {"fapPortId": 1}})"), "FAP port 0/1 is also port 1"},
       {at(systemStatus, R"("portMap": {"9": {"intfName": "Et1"}})"), "Ethernet1 is also port 1"},
       {at(systemStatus, R"("portMap": {"200": null})"), "port 200 is not on FAP 0"},
+      {at(systemStatus, R"("lagStatus": {"Po1": {"memberId": {"Et3": 65}}})"),
+       "not within 0 to 64"},
       {at(systemStatus, R"("fap": {"1": {"name": "Other"}})"), "fap: describes the box"},
   };
   start(example("jericho"));
