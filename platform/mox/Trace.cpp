@@ -8,6 +8,11 @@ namespace {
 
 std::function<void(const TraceRecord&)> traceSink;
 
+std::map<Name, TraceHandle>& handles() {
+  static std::map<Name, TraceHandle> handles;
+  return handles;
+}
+
 void printRecord(const TraceRecord& record) {
   const String8 line = join({record.facility, " ", record.level, " ", record.source, ":",
                              record.line, " ", record.function, ": ", record.text, "\n"});
@@ -28,8 +33,13 @@ void TraceHandle::write(int level, const char* source, int line, const char* fun
 }
 
 TraceHandle& traceHandle(std::string_view name) {
-  static std::map<Name, TraceHandle> handles;
-  return handles.try_emplace(Name(name), Name(name)).first->second;
+  return handles().try_emplace(Name(name), Name(name)).first->second;
+}
+
+std::vector<Name> traceFacilities() {
+  std::vector<Name> names;
+  for (const auto& [name, handle] : handles()) names.push_back(name);
+  return names;
 }
 
 void traceSinkIs(std::function<void(const TraceRecord&)> sink) { traceSink = std::move(sink); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "mox/Text.h"
 
@@ -35,6 +36,8 @@ class TraceHandle {
 
 /// The facility of that name. It is made on first use and lives as long as the process.
 TraceHandle& traceHandle(std::string_view name);
+/// The names of the facilities made so far, sorted. A library's own are made as it is loaded.
+std::vector<Name> traceFacilities();
 
 struct TraceRecord {
   std::string_view facility;

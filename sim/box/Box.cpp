@@ -10,7 +10,8 @@ namespace {
 using Kelp::Interrupts::KelpInterruptData;
 using Kelp::Interrupts::KelpInterruptStatus;
 
-/// The agent's library lies beside the platform's, and stays loaded.
+}  // namespace
+
 void loadAgentLibrary() {
   Dl_info platform{};
   MOX_ASSERT(dladdr(reinterpret_cast<void*>(&Mox::newInstance), &platform));
@@ -18,8 +19,6 @@ void loadAgentLibrary() {
   path.replace(path.rfind('/') + 1, path.npos, "libKelpTopo.so");
   if (!dlopen(path.c_str(), RTLD_NOW)) throw Mox::Exception(dlerror());
 }
-
-}  // namespace
 
 class Box::MemoryErrors final : public Mox::Reactor<const KelpInterruptStatus, Mox::PtrInterface> {
  public:

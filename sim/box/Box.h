@@ -13,6 +13,10 @@
 
 namespace Sim {
 
+/// The agent's library lies beside the platform's, and stays loaded. Its trace facilities exist
+/// from then on.
+void loadAgentLibrary();
+
 class Box {
  public:
   /// `database` must already describe the box (its slots and chips), and outlive this object.

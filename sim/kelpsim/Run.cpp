@@ -2,6 +2,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -39,12 +40,20 @@ class StopSignals : public Mox::PtrInterface {
   MOX_FIELD(received, bool);
 };
 
+/// The agent's library must be loaded by then: the facilities that exist are its own.
 void enableTrace(std::string_view setting) {
   const size_t equals = setting.find('=');
   if (equals == 0 || equals == setting.npos) throw Mox::Exception("expected FACILITY=LEVEL");
+  const std::string_view facility = setting.substr(0, equals);
+  const std::vector<Mox::Name> facilities = Mox::traceFacilities();
+  if (std::find(facilities.begin(), facilities.end(), facility) == facilities.end()) {
+    std::string names;
+    for (const Mox::Name& name : facilities) names += (names.empty() ? "" : ", ") + name;
+    throw Mox::Exception("no such facility; there are " + names);
+  }
   const S64 level =
       inRange(Mox::parseInteger(setting.substr(equals + 1)), 0, Mox::TraceHandle::maxLevel);
-  Mox::traceHandle(setting.substr(0, equals)).levelIs(static_cast<int>(level));
+  Mox::traceHandle(facility).levelIs(static_cast<int>(level));
 }
 
 /// A mapped file that has been cut down to nothing would pass for a new one.
@@ -76,6 +85,7 @@ void startAgent(Box& box, const StopSignals& stop) {
 
 void runSwitch(const std::string& folderPath, InputFile state,
                const std::vector<std::string>& traces) {
+  loadAgentLibrary();
   for (const std::string& trace : traces) within("--trace " + trace, [&] { enableTrace(trace); });
   const auto stop = Mox::make<StopSignals>();
   // The switch outlives whoever reads its output.

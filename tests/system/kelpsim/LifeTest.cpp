@@ -59,6 +59,25 @@ TEST_F(Life, ChipsOutliveAKilledSwitchAndTheNextOneFlushesWhatLeftMeanwhile) {
   EXPECT_EQ(running->stop(SIGINT).status, 0);
 }
 
+TEST_F(Life, AnUnknownTraceFacilityIsRefused) {
+  const auto run = [&](const std::string& trace) {
+    return Arguments{"run", "--dir", folder, "--trace", "TopoSchan=2", "--trace", trace, "-"};
+  };
+  for (const auto& [trace, reason] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"TopoSchn=3", "--trace TopoSchn=3: no such facility; there are KelpTopoAgent, "},
+           {"KelpTopoAgent", "--trace KelpTopoAgent: expected FACILITY=LEVEL"},
+           {"KelpTopoAgent=10", "not within 0 to 9"}}) {
+    const Outcome outcome = Process(run(trace), example("arad")).wait();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_THAT(outcome.err, HasSubstr(reason));
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+  }
+  Process traced(run("KelpTopoAgent=1"), example("arad"));
+  EXPECT_TRUE(traced.awaitOutput("ready\n"));
+  EXPECT_THAT(traced.stop(SIGTERM).err, HasSubstr("KelpTopoAgent 1 "));
+}
+
 TEST_F(Life, AFolderThatIsUnfitIsRefused) {
   start(example("arad"));
   const fs::perms others = fs::perms::group_all | fs::perms::others_all;
