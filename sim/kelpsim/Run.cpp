@@ -56,6 +56,35 @@ void enableTrace(std::string_view setting) {
   Mox::traceHandle(facility).levelIs(static_cast<int>(level));
 }
 
+/// Each run of the agent leaves a binary trace file of its own in the folder. Before it makes the
+/// next, all but the newest three go.
+void dropOldTraceFiles(const Folder& folder) {
+  constexpr size_t kept = 3;
+  // KelpTopo-PID.blg, or KelpTopo-PID.blg.old if an earlier process had the same id.
+  const auto isTraceFile = [](std::string_view name) {
+    constexpr std::string_view prefix = "KelpTopo-";
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    const size_t digits = name.find_first_not_of("0123456789");
+    return digits > 0 && digits != name.npos &&
+           (name.substr(digits) == ".blg" || name.substr(digits) == ".blg.old");
+  };
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.is_regular_file() && isTraceFile(entry.path().filename().string())) {
+      files.emplace_back(entry.last_write_time(), entry.path());
+    }
+  }
+  if (files.size() <= kept) return;
+  std::sort(files.begin(), files.end(), std::greater());
+  for (auto file = files.begin() + kept; file != files.end(); ++file) {
+    std::error_code error;
+    if (!std::filesystem::remove(file->second, error) && error) {
+      throw Mox::Exception(file->second.string() + ": " + error.message());
+    }
+  }
+}
+
 /// A mapped file that has been cut down to nothing would pass for a new one.
 void refuseEmptiedFiles(const Folder& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
@@ -101,6 +130,8 @@ void runSwitch(const std::string& folderPath, InputFile state,
   refuseEmptiedFiles(folder);
   Blinklog::defaultDirectoryIs(folder.path());
   Box box(folder.path(), database);
+  // Only once the folder is known to be fit: a run that is refused changes nothing in it.
+  dropOldTraceFiles(folder);
   startAgent(box, *stop);
   if (stop->received()) return;
 

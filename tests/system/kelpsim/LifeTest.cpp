@@ -3,6 +3,8 @@
 #include <sys/un.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 #include "mox/EventLoop.h"
@@ -57,6 +59,44 @@ TEST_F(Life, ChipsOutliveAKilledSwitchAndTheNextOneFlushesWhatLeftMeanwhile) {
   EXPECT_THAT(ask({"get", "hardware/kelp/mact/hostFlushReport"}),
               HasSubstr(R"({"vlan":20,"intf":"Ethernet2","time":)"));
   EXPECT_EQ(running->stop(SIGINT).status, 0);
+}
+
+TEST_F(Life, ARunKeepsTheNewestFourTraceFiles) {
+  fs::create_directories(folder);
+  const auto now = fs::file_time_type::clock::now();
+  const auto leave = [&](const std::string& name, int minutesAgo) {
+    std::ofstream(folder + "/" + name) << "trace";
+    fs::last_write_time(folder + "/" + name, now - std::chrono::minutes(minutesAgo));
+  };
+  for (int run = 1; run <= 5; ++run) leave(Mox::join({"KelpTopo-", run, ".blg"}), 10 - run);
+  leave("KelpTopo-3.blg.old", 1);
+  for (const char* other : {"KelpTopo.blg", "KelpTopo-x.blg", "KelpTopo-9.blg.txt"}) {
+    leave(other, 60);
+  }
+
+  const auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with("KelpTopo")) {
+        names.insert(entry.path().filename());
+      }
+    }
+    return names;
+  };
+
+  start(example("arad"));
+  const std::string own = Mox::join({"KelpTopo-", running->id(), ".blg"});
+  const std::set<std::string> kept{
+      "KelpTopo-4.blg", "KelpTopo-5.blg", "KelpTopo-3.blg.old", own,
+      "KelpTopo.blg",   "KelpTopo-x.blg", "KelpTopo-9.blg.txt", "KelpTopo.fresco"};
+  EXPECT_EQ(files(), kept);
+  EXPECT_THAT(ask({"blinklog", own}), HasSubstr("Ethernet3"));
+
+  // A run that is refused deletes none.
+  running->stop(SIGTERM);
+  running.reset();
+  expectRefusal({"run", "-"}, example("jericho"), "another box");
+  EXPECT_EQ(files(), kept);
 }
 
 TEST_F(Life, AnUnknownTraceFacilityIsRefused) {
