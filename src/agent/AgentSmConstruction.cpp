@@ -10,6 +10,7 @@
 #include "completion/CondensedFlushRequest.h"
 #include "completion/FlushSm.h"
 #include "completion/Reactors.h"
+#include "completion/TopoShadow.h"
 #include "membership/Reactors.h"
 #include "mox/Operations.h"
 #include "topology/Reactors.h"
@@ -66,6 +67,8 @@ void AgentSm::handleInitialized() {
 
   flushSmIs(condensedFlushRequestIs(), hostFlushRequestDir(), hostFlushReportDir(),
             kelpTopoMiscStats());
+  // A member that has left stays in the records until the driver has written its flush.
+  flushSm()->writtenIs([this](const KelpMact::HostFlushKey& key) { topoShadow()->doRelease(key); });
   doInitInterruptData();
 
   for (const auto& [lag, reactor] : lagStatusIterator()) reactor->handleInitialized();

@@ -72,6 +72,7 @@ void FlushSm::doEnqueue(const HostFlushKey& key) {
     stats.numVlanIntfFlushEnqueuedInc(1);
   }
   hostFlushRequestDir()->flushRequestIs({.key = key, .time = Mox::now()});
+  if (written_) written_(key);
   stats.numTotalFlushEnqueuedInc(1);
   if (stats.numTotalFlushEnqueued() % flushesPerStatsTrace == 0) traceFlushStats(stats);
 }

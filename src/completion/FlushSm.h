@@ -7,6 +7,8 @@
 // withdrawn.
 #pragma once
 
+#include <functional>
+
 #include "completion/CondensedFlushRequest.h"
 #include "types/Stats.h"
 
@@ -33,6 +35,8 @@ class FlushSm : public Mox::PtrInterface {
   MOX_FIELD(backlogSize, U16, defaultBackLogSize);
   MOX_FIELD(stalled, bool);
   MOX_REACTOR(flushTimer, MoxFlushTimer, const Mox::Clock);
+  /// Told of each request as soon as it has been written.
+  MOX_FIELD(written, std::function<void(const KelpMact::HostFlushKey&)>);
 
   /// Drains on the next loop turn, so that all that this turn asks for is condensed first.
   void doScheduleFlush();

@@ -77,7 +77,11 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
                               : kelpStatusCacheDir()->intfIdBySpId(static_cast<SpId>(bit));
     if (isLag) MOX_TRACE(4, "portsRemovedFromVlan vlan ", vlan, ", lagIntfId ", intf);
     // A port that has left the port map, or a LAG that has lost its id, can't be named any more.
-    if (intf) doRequestFlush(vlan, intf, KelpTopoFlushTypes::flushTypeHwUpdate);
+    if (!intf) continue;
+    // One whose flush is still on its way since an earlier completion needs no other.
+    if (topoShadow()->doHold(vlan, bit, intf)) {
+      doRequestFlush(vlan, intf, KelpTopoFlushTypes::flushTypeHwUpdate);
+    }
   }
   topoShadow()->doCommit(vlan);
 }

@@ -1,5 +1,7 @@
 #include "completion/TopoShadow.h"
 
+#include <algorithm>
+
 namespace Hardware::KelpTopo {
 
 TopoShadow::TopoShadow(FrescoLib::FrescoMemory* memory, const ShadowLayout& layout)
@@ -27,7 +29,45 @@ Mox::Ptr<BitVector> TopoShadow::departed(Bridging::VlanId vlan) const {
 }
 
 void TopoShadow::doCommit(Bridging::VlanId vlan) {
-  memory()->doCopy(postOffset(vlan), preOffset(vlan), layout_.recordBytes());
+  const auto held = held_.find(vlan.value());
+  if (held == held_.end()) {
+    memory()->doCopy(postOffset(vlan), preOffset(vlan), layout_.recordBytes());
+    return;
+  }
+  const Mox::Ptr<BitVector> record = read(preOffset(vlan));
+  // One that is back is a member again, and stays in the record as such.
+  std::erase_if(held->second, [&](const auto& member) { return record->data(member.first); });
+  for (const auto& [bit, intf] : held->second) record->doSet(bit);
+  if (held->second.empty()) held_.erase(held);
+  write(postOffset(vlan), *record);
+}
+
+void TopoShadow::doRelease(const KelpMact::HostFlushKey& key) {
+  for (auto held = held_.begin(); held != held_.end();) {
+    if (!key.vlan || key.vlan.value() == held->first) {
+      doRelease(held->first, held->second, key.intf);
+    }
+    held = held->second.empty() ? held_.erase(held) : std::next(held);
+  }
+}
+
+void TopoShadow::doRelease(U16 vlan, Held& members, Fabra::IntfId intf) {
+  std::vector<U32> released;
+  std::erase_if(members, [&](const auto& member) {
+    if (intf && member.second != intf) return false;
+    released.push_back(member.first);
+    return true;
+  });
+  if (released.empty()) return;
+  const U32 offset = postOffset(Bridging::VlanId(vlan));
+  const Mox::Ptr<BitVector> record = read(offset);
+  for (const U32 bit : released) {
+    // The bit may still stand for another that is held.
+    if (std::ranges::none_of(members, [&](const auto& member) { return member.first == bit; })) {
+      record->doClear(bit);
+    }
+  }
+  write(offset, *record);
 }
 
 void TopoShadow::doFollow(std::span<const Move> moves) {
@@ -42,6 +82,16 @@ void TopoShadow::doFollow(std::span<const Move> moves) {
       }
       write(offset, *after);
     }
+  }
+  // The old bit stays in the records, and is flushed under whatever name it has now, if any.
+  for (auto& [vlan, members] : held_) {
+    Held moved;
+    for (const auto& [bit, intf] : members) {
+      const auto move =
+          std::ranges::find(moves, bit, [](const Move& each) { return U32(each.from); });
+      moved.insert({move == moves.end() ? bit : U32(move->to), intf});
+    }
+    members = std::move(moved);
   }
 }
 

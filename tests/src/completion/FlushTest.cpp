@@ -1,5 +1,6 @@
 #include "agent/KelpTopoAgent.h"
 #include "agentsm/AgentSm.h"
+#include "completion/CondensedFlushRequest.h"
 #include "support/Switch.h"
 
 namespace Support {
@@ -8,6 +9,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
@@ -139,6 +141,42 @@ TEST_F(Flushes, RequestsOfAnEarlierRunStillCountAndAreWithdrawn) {
   EXPECT_EQ(outstanding(), 50U);
   settle();
   EXPECT_EQ(outstanding(), 0U);
+}
+
+TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2"), trunk("Ethernet3")});
+  addVlan(30, {trunk("Ethernet4")});
+  settle();
+
+  // The completion condenses the flushes, and the driver writes them only on the next turn. Of a
+  // VLAN that has gone, only the records know.
+  removeMember(10, "Ethernet2");
+  removeVlan(30);
+  for (int turn = 0; agent().agentSm()->condensedFlushRequest()->empty(); ++turn) {
+    ASSERT_LT(turn, 100);
+    runTurns(1);
+  }
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
+  EXPECT_THAT(chips().members(30), IsEmpty());
+  stopAgent();
+  settle();
+  EXPECT_THAT(takeFlushes(), UnorderedElementsAre("10/Ethernet2", "30/Ethernet4"));
+
+  // Or they wait for the driver, which is at its limit.
+  box.macTableAgent().withheldIs(true);
+  askFiveEach(10);
+  removeMember(10, "Ethernet3");
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), Not(Contains("10/Ethernet3")));
+  stopAgent();
+  box.macTableAgent().withheldIs(false);
+  settle();
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet3"));
+
+  // Once the request is written, the records let it go.
+  restart();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
 }
 
 TEST_F(Flushes, AReportOlderThanTheRequestDoesNotAnswerIt) {
