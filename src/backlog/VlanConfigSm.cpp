@@ -61,6 +61,15 @@ void VlanConfigSm::handleIntf(Fabra::IntfId intf) {
   sm.doScheduleVlanBacklogProcessing();
 }
 
+void VlanConfigSm::doFlushPetraPorts() {
+  AgentSm& sm = *agentSm();
+  for (const Fabra::IntfId intf : vlanConfig()->intfKeys()) {
+    if (sm.isPetraPort(intf)) {
+      sm.doRequestFlush(vid_, intf, KelpTopoFlushTypes::flushTypeNonGen2PlusPort);
+    }
+  }
+}
+
 void VlanConfigSm::handleLagMemberPort(Fabra::IntfId port, bool member) {
   MOX_TRACE(5, "port ", port, " is a member of lag ", agentSm()->configuredLag(port),
             " skipping adding to vlanPortBitVector ");

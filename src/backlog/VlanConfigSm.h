@@ -27,6 +27,8 @@ class VlanConfigSm final : public Mox::PtrInterface {
   /// Watches a configuration that has taken the place of the present one, and handles each
   /// interface that either of them has.
   void doFollowVlanConfig(const Bridging::VlanConfig* vlanConfig);
+  /// The VLAN has gone: its Petra ports leave it, as if one by one.
+  void doFlushPetraPorts();
 
  private:
   void handleLagMemberPort(Fabra::IntfId port, bool member);

@@ -39,6 +39,7 @@ void AgentSm::handleVlanConfig(VlanId vid) {
   } else {
     vlanPortBitVectorDel(vid);
     vlanLagPortBitVectorDel(vid);
+    if (VlanConfigSm* const gone = vlanConfigSm(vid)) gone->doFlushPetraPorts();
     vlanConfigSmDel(vid);
   }
   vlanBacklogDir()->vlanBacklogIs(vid, true);

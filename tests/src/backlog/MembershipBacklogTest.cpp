@@ -144,6 +144,15 @@ TEST_F(PetraPorts, AreOnlyFlushedWhenTheyLeaveAVlanOrJoinALag) {
   db.lagConfig.phyIntf(intf("Ethernet9"))->lagIs(nullptr);
   settle();
   EXPECT_THAT(takeFlushes(), IsEmpty());
+
+  // As the VLAN goes, so do all its members.
+  addVlan(20, {trunk("Ethernet1"), trunk("Ethernet10"), access("Ethernet11")});
+  settle();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+  removeVlan(20);
+  settle();
+  EXPECT_THAT(takeFlushes(),
+              UnorderedElementsAre("20/Ethernet1", "20/Ethernet10", "20/Ethernet11"));
 }
 
 TEST_F(PetraPorts, VlanEntryReplacedByANewObjectIsTakenAndFollowed) {
