@@ -16,6 +16,11 @@ bool learns(const Model& model, VlanId vlan, IntfId intf) {
   return entry != model.learners.end() && entry->second.contains(intf);
 }
 
+bool covers(const HostFlushKey& key, const std::pair<VlanId, IntfId>& member) {
+  return (!key.vlan || key.vlan.value() == member.first.value()) &&
+         (!key.intf || key.intf == member.second);
+}
+
 }  // namespace
 
 class FlushCheck::MoxRequests final : public Mox::Reactor<const HostFlushRequestDir, FlushCheck> {
@@ -33,13 +38,9 @@ void FlushCheck::handleRequest(const HostFlushKey& key) {
 }
 
 void FlushCheck::cover(const HostFlushKey& key) {
-  const auto covered = [&](const Member& member) {
-    return (!key.vlan || key.vlan.value() == member.first.value()) &&
-           (!key.intf || key.intf == member.second);
-  };
-  std::erase_if(owed_, covered);
+  std::erase_if(owed_, [&](const auto& owed) { return covers(key, owed.first); });
   for (auto& [member, standing] : members_) {
-    if (standing == Standing::leaving && covered(member)) standing = Standing::flushed;
+    if (standing == Standing::leaving && covers(key, member)) standing = Standing::flushed;
   }
 }
 
@@ -77,6 +78,9 @@ void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
 
 void FlushCheck::forget(IntfId intf) {
   std::erase_if(members_, [&](const auto& entry) { return entry.first.second == intf; });
+  for (auto& [member, named] : owed_) {
+    if (member.second == intf) named = false;
+  }
 }
 
 /// The VLAN is programmed as the model has it, so those that are missing from it have really left.
@@ -86,20 +90,28 @@ void FlushCheck::settle(VlanId vlan, const Model& model) {
     if (learns(model, vlan, intf)) {
       members_[{vlan, intf}] = Standing::programmed;
     } else if (const auto gone = members_.extract({vlan, intf})) {
-      if (gone.mapped() != Standing::flushed) owed_.insert(gone.key());
+      if (gone.mapped() != Standing::flushed) owed_[gone.key()] = true;
     }
   }
 }
 
 void FlushCheck::agentStops(const Insides& agent) {
-  for (const HostFlushKey& key : agent.takeCondensedFlushes()) cover(key);
+  // Those are leaving again, and settle once the next agent has programmed their VLAN.
+  for (const HostFlushKey& key : agent.takeCondensedFlushes()) {
+    std::erase_if(owed_, [&](const auto& owed) {
+      if (!covers(key, owed.first)) return false;
+      if (owed.second) members_.try_emplace(owed.first, Standing::leaving);
+      return true;
+    });
+  }
   restarting_ = true;
 }
 
 void FlushCheck::checkNothingOwed(const Insides& agent) const {
   if (agent.hasCondensedFlushes()) fail("the idle agent holds flushes back");
   if (owed_.empty()) return;
-  fail(owed_.begin()->second, " left VLAN ", owed_.begin()->first, " and was never flushed");
+  const auto& [vlan, intf] = owed_.begin()->first;
+  fail(intf, " left VLAN ", vlan, " and was never flushed");
 }
 
 }  // namespace Simulation

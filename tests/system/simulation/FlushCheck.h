@@ -3,7 +3,9 @@
 //
 // The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
 // that has left the port map meanwhile, or has moved while the agent was down, nor to a LAG that
-// has lost its id; and the flushes that are still condensed when it stops go with it.
+// has lost its id. A flush that is still condensed when the agent stops is owed by the next one,
+// unless the member has lost its place or id meanwhile, or is back by the time the agent last
+// programmed the VLAN or the next one does: the records can't tell it from one that never left.
 #pragma once
 
 #include "system/simulation/Insides.h"
@@ -46,7 +48,8 @@ class FlushCheck : public Mox::PtrInterface {
   const Scene& scene_;
   const Sim::Database& db_;
   std::map<Member, Standing> members_;
-  std::set<Member> owed_;
+  /// With whether the agent's records can still name it: not once it has lost its place or id.
+  std::map<Member, bool> owed_;
   PortMap portMap_;
   std::map<IntfId, std::optional<U32>> mapIds_;
   bool restarting_ = true;

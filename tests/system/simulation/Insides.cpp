@@ -5,6 +5,7 @@
 #include "backlog/LagDirs.h"
 #include "backlog/TopoDirs.h"
 #include "completion/CondensedFlushRequest.h"
+#include "completion/FlushSm.h"
 #include "system/simulation/Journal.h"
 #include "writer/TopoSchanSm.h"
 
@@ -59,6 +60,8 @@ std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {
 bool Insides::hasCondensedFlushes() const {
   return !agent_->agentSm()->condensedFlushRequest()->empty();
 }
+
+bool Insides::flushesStalled() const { return agent_->agentSm()->flushSm()->stalled(); }
 
 std::vector<Hardware::KelpMact::HostFlushKey> Insides::takeCondensedFlushes() const {
   std::vector<Hardware::KelpMact::HostFlushKey> all;

@@ -21,6 +21,8 @@ class Insides {
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
 
   bool hasCondensedFlushes() const;
+  /// The flush driver waits for the MAC-table agent.
+  bool flushesStalled() const;
   /// Only for an agent that is about to go.
   std::vector<Hardware::KelpMact::HostFlushKey> takeCondensedFlushes() const;
 

@@ -26,6 +26,7 @@ Run::Run(U32 seed, Journal& journal, Tally& tally)
       {&Run::crash, 3},           {&Run::stop, 1},      {&Run::restartAtRest, 1},
       {&Run::stallRing, 8},       {&Run::sliceTime, 2}, {&Run::interrupt, 1},
       {&Run::withholdReports, 1}, {&Run::recover, 1},   {&Run::waitOutQuietPeriod, 1},
+      {&Run::endAmidFlushes, 1},
   };
   faults_ = {&Run::stallRing};
   for (const auto& [fault, weight] : usualWeights) {
@@ -113,7 +114,11 @@ void Run::crash() {
 }
 
 void Run::endAgent() {
-  if (const auto agent = Insides::of(box_)) flushCheck_->agentStops(*agent);
+  if (const auto agent = Insides::of(box_)) {
+    tally_.endsWithFlushesCondensed += agent->hasCondensedFlushes();
+    tally_.endsWithFlushesStalled += agent->hasCondensedFlushes() && agent->flushesStalled();
+    flushCheck_->agentStops(*agent);
+  }
   chipCheck_.agentStopped();
   box_.stopAgent();
   versionInForce_ = 0;
@@ -133,6 +138,21 @@ void Run::restartAtRest() {
     runTurns(random_.below(8));
   } while (random_.oneIn(3));
   recover();
+}
+
+/// A departure is flushed a turn after its VLAN has completed, or once the MAC-table agent has
+/// caught up: the agent ends in between.
+void Run::endAmidFlushes() {
+  if (random_.oneIn(2)) {
+    changeInput(&Inputs::changeManyMembers);
+    observe();
+  }
+  for (U32 turns = 0; turns < endlessTurns; ++turns) {
+    const std::optional<Insides> agent = Insides::of(box_);
+    if ((agent && agent->hasCondensedFlushes()) || Mox::activityManager().idle()) break;
+    runTurns(1);
+  }
+  random_.oneIn(4) ? stop() : crash();
 }
 
 void Run::stallRing() {
@@ -167,6 +187,8 @@ void Run::pileUpFlushes() {
     observe();
     runUntilIdle();
   }
+  // The driver has stalled, with departures that wait for it.
+  if (random_.oneIn(3)) endAmidFlushes();
 }
 
 void Run::sliceTime() {

@@ -19,6 +19,9 @@ struct Tally {
   U64 crashesWithRingBusy = 0;
   U64 crashesWhileIdle = 0;
   U64 cleanStops = 0;
+  /// Crashes and stops while flushes were condensed, and of those while the driver had stalled.
+  U64 endsWithFlushesCondensed = 0;
+  U64 endsWithFlushesStalled = 0;
   U64 idleChecks = 0;
   U32 mostFlushesOutstanding = 0;
 };
@@ -41,6 +44,7 @@ class Run {
   void stop();
   void crash();
   void restartAtRest();
+  void endAmidFlushes();
   void stallRing();
   void withholdReports();
   void pileUpFlushes();

@@ -51,7 +51,9 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.turns << " turns, " << tally.idleChecks << " idle checks, " << tally.cleanStops
             << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
             << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
-            << tally.crashesWhileIdle << " with the chips at rest), up to "
+            << tally.crashesWhileIdle << " with the chips at rest), "
+            << tally.endsWithFlushesCondensed << " of them with flushes still condensed ("
+            << tally.endsWithFlushesStalled << " with the flush driver stalled), up to "
             << tally.mostFlushesOutstanding << " flush requests outstanding\n";
 }
 
