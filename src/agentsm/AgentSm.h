@@ -294,6 +294,9 @@ class AgentSm : public Mox::PtrInterface {
   MOX_VALUES(topoLagPortBitVector, TopoLagPortBitVector, VlanId, Mox::Ptr<BitVector>);
   void doInitTopoPortBitVectorPerVlan(VlanId vlanId);
   void doDeleteTopoPortBitVectors(VlanId vlan);
+  /// Whether the VLAN's topology lists the port in any state but forwarding; for an active LAG
+  /// member, whether it lists the port-channel so.
+  bool isListedAsBlocked(VlanId vlan, IntfId port) const;
 
   void handleDirtyTopo(const Mox::Name& topoName);
   void doRecordTopoPortStates(const Bridging::Topology::TopoConfig& topo, DirtyTopo& dirty) const;

@@ -35,6 +35,15 @@ void AgentSm::doInitTopoPortBitVectorPerVlan(VlanId vlanId) {
   }
 }
 
+bool AgentSm::isListedAsBlocked(VlanId vlan, IntfId port) const {
+  const Bridging::Topology::TopoConfig* const topo = brTopoConfig()->topoConfigOf(vlan);
+  if (!topo) return false;
+  // An active LAG member forwards as its port-channel does, whatever is listed for the port itself.
+  const IntfId actor = isIntfLagMemberActive(port) ? configuredLag(port) : port;
+  const Bridging::Topology::TopoPortConfig* const config = topo->topoPortConfig(actor);
+  return config && config->state() != Bridging::Topology::PortState::forwarding;
+}
+
 void AgentSm::doDeleteTopoPortBitVectors(VlanId vlan) {
   topoPortBitVectorDel(vlan);
   topoLagPortBitVectorDel(vlan);

@@ -1,7 +1,8 @@
 // What a change to one port of a topology sets off. The protocol takes a published state as the
 // word that the chips carry it, so as a rule the topology is queued and the state waits (see
 // DirtyTopos.cpp). Two kinds of state need no programming: any state of a port that the agent
-// doesn't program, and learning, which the chips don't tell from discarding.
+// doesn't program, and learning, which the chips don't tell from discarding, while the port stays
+// listed.
 
 #include "topology/Reactors.h"
 #include "types/PortMapVersion.h"
@@ -15,7 +16,7 @@ void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleInitialized() {
   if (!agentSm().initialized()) return;
   initialized_ = true;
   MOX_TRACE(8, "MoxTopoPortConfig::handleInitialized topo ", topoName(), " port ", port());
-  handleState();
+  handleState(/*listingChanges=*/true);
 }
 
 void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleRebind() {
@@ -25,10 +26,10 @@ void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleRebind() {
 
 void AgentSm::MoxTopoConfig::MoxTopoPortConfig::doCleanup() {
   MOX_TRACE(8, "doCleanup");
-  if (initialized_ && !agentSm().moxBeingDestroyed()) handleState();
+  if (initialized_ && !agentSm().moxBeingDestroyed()) handleState(/*listingChanges=*/true);
 }
 
-void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleState() {
+void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleState(bool listingChanges) {
   MOX_TRACE(8, "handleState");
   AgentSm& sm = agentSm();
   if (!initialized_) return;
@@ -57,7 +58,11 @@ void AgentSm::MoxTopoConfig::MoxTopoPortConfig::handleState() {
   }
 
   MOX_TRACE(5, " topo ", topoName(), " port ", port(), " state is ", notifier()->state());
-  if (notifier()->state() == learning && tryLearningWithoutProgramming(status)) return;
+  // A port that the topology doesn't list is no member of its VLANs, but a native mapping may admit
+  // it. So its entry changes the chips, even as learning.
+  if (notifier()->state() == learning && !listingChanges && tryLearningWithoutProgramming(status)) {
+    return;
+  }
 
   // The VLANs that are still to be computed would no longer bear the recorded state out.
   if (DirtyTopo* dirty = sm.dirtyTopoDir()->topo(topoName())) dirty->portStateDel(port());

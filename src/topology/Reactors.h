@@ -31,7 +31,8 @@ class AgentSm::MoxTopoConfig::MoxTopoPortConfig final
 
   /// Does nothing before the main state machine is initialised, which then calls it again.
   void handleInitialized() override;
-  void handleState();
+  /// `listingChanges` when the port enters the topology or leaves it.
+  void handleState(bool listingChanges = false);
 
  private:
   void onState() override { handleState(); }

@@ -1,5 +1,6 @@
 // An interface's native mapping in one direction. Its mapped id is programmed as a tag that depends
-// on no VLAN; its native id is only published.
+// on no VLAN's members, only on spanning tree in the tag's own topology; its native id is only
+// published.
 #include "vlanmapping/XlateStatus.h"
 
 namespace Hardware::KelpTopo {
@@ -38,7 +39,13 @@ void XlateSm::handleNativeVlanXlate() {
 /// Takes back the old tag, if it was another; programming the new one is up to the caller.
 void XlateSm::doRecordNativeTag(VlanIdOrNone tag) {
   const VlanIdOrNone old = std::exchange(nativeTag_, tag);
-  if (old && old != tag) doProgramTag(VlanId(old.value()));
+  if (old == tag) return;
+  if (dir_.isIngress()) client().ingressNativeTagIs(intf(), old, tag);
+  if (old) doProgramTag(VlanId(old.value()));
+}
+
+void XlateSm::doFollowNativeMapping() {
+  if (nativeTag_) doProgramTag(VlanId(nativeTag_.value()));
 }
 
 /// A mapping that couldn't be programmed is published without its ids.

@@ -24,9 +24,12 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
   MOX_TRACE(5, "Add?:", add, " port:", spId, " to PortBitVector of vlanTag: ", vlanTag,
             " dir:", dir);
   if (dir == ingress || dir == both) {
-    const bool admitted = add && (!vlan || isHwMember(spId, VlanId(vlan.value())));
+    // A native mapping needs no membership, but gives way to spanning tree in the tag's own
+    // topology. It then only admits nothing, and takes out no other client's bit.
+    const bool admitted = add && (vlan ? isHwMember(spId, VlanId(vlan.value()))
+                                       : !agentSm()->isListedAsBlocked(vlanTag, intfId));
     ingressVlanTagPortBitVector(vlanTag)->doSetVal(spId, admitted);
-    blockedVlanPortBitVector(vlanTag)->doSetVal(spId, add && !admitted);
+    blockedVlanPortBitVector(vlanTag)->doSetVal(spId, add && vlan && !admitted);
   }
   if (dir == egress || dir == both) egressVlanTagPortBitVector(vlanTag)->doSetVal(spId, add);
   vlanMappingCodef()->doQueue(vlanTag);

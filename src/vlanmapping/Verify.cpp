@@ -60,7 +60,7 @@ class VlanMappingXactSm::Verifier {
     if (const auto tag = nativeTag(mapping); tag && hasVectors_) {
       const BitVector& ports = portsOf(dir, VlanId(tag.value()));
       if (!spId_) return false;
-      verifyBit(ports);
+      dir.isIngress() ? verifyNativeAdmission(VlanId(tag.value()), ports) : verifyBit(ports);
     }
 
     const auto same = [&](const char* id) {
@@ -71,6 +71,16 @@ class VlanMappingXactSm::Verifier {
     MOX_ASSERT(copy && copy->nativeVlanId() == mapping->nativeVlanId(), same("nativeVlanId"));
     MOX_ASSERT(copy->mappedVlanId() == mapping->mappedVlanId(), same("mappedVlanId"));
     return true;
+  }
+
+  void verifyNativeAdmission(VlanId tag, const BitVector& ports) const {
+    // The tag's topology has its say once the main client has served the tag's VLAN.
+    if (sm_.agentSm()->isVlanChanging(tag)) return;
+    if (sm_.agentSm()->isListedAsBlocked(tag, input_.intfId())) {
+      MOX_ASSERT(!ports.data(spId_), "!bv->data( spId )");
+    } else {
+      verifyBit(ports);
+    }
   }
 
   void verifyBit(const BitVector& ports) const {

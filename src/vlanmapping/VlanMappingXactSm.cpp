@@ -1,5 +1,6 @@
 #include "vlanmapping/VlanMappingXactSm.h"
 
+#include "backlog/LagDirs.h"
 #include "mox/Operations.h"
 #include "vlanmapping/VlanMappingCodef.h"
 #include "vlanmapping/XlateStatus.h"
@@ -30,6 +31,13 @@ class VlanMappingXactSm::MoxTopoAgentDirtyVlanBacklog final
   void handleRebind() override { owner().handleTopoAgentDirtyVlan(); }
 };
 
+class VlanMappingXactSm::MoxAgentLagBacklogDir final
+    : public Mox::Reactor<const LagBacklogDir, VlanMappingXactSm> {
+  using Reactor::Reactor;
+
+  void onLagBacklog(IntfId port) override { owner().handleAgentLagBacklog(port); }
+};
+
 VlanMappingXactSm::VlanMappingXactSm(const Inputs& inputs) : inputs_(inputs) {
   handleInitialized();
 }
@@ -55,6 +63,7 @@ void VlanMappingXactSm::handleInitialized() {
   doAdoptPublishedStatus();
   kelpVlanMappingStatusDirIs(inputs_.kelpVlanMappingStatusDir);
   topoAgentDirtyVlanBacklogIs(inputs_.topoAgentDirtyVlanBacklog);
+  agentLagBacklogDirIs(Mox::Ptr<const LagBacklogDir>(agentSm()->lagBacklogDir()));
   kelpStatusIs(inputs_.kelpStatus);
   handlePortMapVersion();
 }
@@ -102,6 +111,16 @@ void VlanMappingXactSm::ingressPairingIs(IntfId intfId, Pairing pairing, bool pr
   }
 }
 
+void VlanMappingXactSm::ingressNativeTagIs(IntfId intfId, Bridging::VlanIdOrNone old,
+                                           Bridging::VlanIdOrNone tag) {
+  if (old) ingressNatives_.erase({VlanId(old.value()), intfId});
+  if (tag) ingressNatives_.insert({VlanId(tag.value()), intfId});
+}
+
+void VlanMappingXactSm::handleAgentLagBacklog(IntfId port) {
+  if (MoxXlateStatus* status = xlateStatus(port)) status->ingress()->doFollowNativeMapping();
+}
+
 void VlanMappingXactSm::handleTopoAgentDirtyVlan() {
   MOX_TRACE(8, "handleTopoAgentDirtyVlan");
   VlanBacklogDir& backlog = *topoAgentDirtyVlanBacklog();
@@ -120,6 +139,12 @@ void VlanMappingXactSm::doFollowVlan(VlanId vlan) {
        i != ingressTranslations_.end() && i->vlan == vlan; ++i) {
     MOX_TRACE(8, "handleTopoAgentDirtyVlan: vlan:", i->tag);
     xlateStatus(i->intfId)->ingress()->doProgramTag(i->tag);
+  }
+  // The VLAN's topology decides for the native mappings that program its id as a tag.
+  const auto natives = ingressNatives_.lower_bound({vlan, IntfId()});
+  for (auto i = natives; i != ingressNatives_.end() && i->first == vlan; ++i) {
+    MOX_TRACE(8, "handleTopoAgentDirtyVlan: native mapping of ", i->second);
+    xlateStatus(i->second)->ingress()->doFollowNativeMapping();
   }
 }
 

@@ -2,8 +2,9 @@
 // three port vectors per tag, posts those to the writer under the tag's VLAN id, and publishes the
 // mappings that it has accepted.
 //
-//   ingress   ports that admit the tag: for a native mapping, or for a translation into a VLAN of
-//             which they are hardware members
+//   ingress   ports that admit the tag: for a native mapping, unless the tag's own topology lists
+//             them as not forwarding, or for a translation into a VLAN of which they are hardware
+//             members
 //   blocked   ports that translate the tag into any other VLAN, and so must not admit it, whichever
 //             client has added them
 //   egress    ports that send the tag
@@ -33,6 +34,7 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   using MoxXactStatusApp = XactStatusReactor<XactStatusApp, VlanMappingXactSm>;
   class MoxKelpVlanMappingStatusDir;
   class MoxTopoAgentDirtyVlanBacklog;
+  class MoxAgentLagBacklogDir;
 
  public:
   using IntfId = Fabra::IntfId;
@@ -79,6 +81,13 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   void handleTopoAgentDirtyVlan();
   /// Tells the machine that an ingress translation has come or gone, which must follow its VLAN.
   void ingressPairingIs(IntfId intfId, Pairing pairing, bool present);
+  /// Tells it the tag of an ingress native mapping, which must follow the topology of that tag.
+  void ingressNativeTagIs(IntfId intfId, Bridging::VlanIdOrNone old, Bridging::VlanIdOrNone tag);
+
+  /// A port that comes into the main client's LAG backlog, or leaves it, may have joined or left a
+  /// port-channel, whose state then decides for its native mapping.
+  MOX_REACTOR(agentLagBacklogDir, MoxAgentLagBacklogDir, const LagBacklogDir);
+  void handleAgentLagBacklog(IntfId port);
 
   MOX_FIELD(xactConfigApp, Mox::Ptr<XactConfigApp>);
   MOX_REACTOR(xactStatusApp, MoxXactStatusApp, XactStatusApp);
@@ -128,6 +137,8 @@ class VlanMappingXactSm : public Mox::PtrInterface {
 
   /// Ordered by VLAN, so that a VLAN's own are found without a look at any other.
   std::set<IngressTranslation> ingressTranslations_;
+  /// The ports whose ingress native mapping programs each tag, ordered by tag.
+  std::set<std::pair<VlanId, IntfId>> ingressNatives_;
   MembershipMemo* membershipMemo_ = nullptr;
 };
 

@@ -89,7 +89,8 @@ void XlateSm::pairingIs(Pairing pairing, bool present) {
 }
 
 bool XlateSm::doProgramTag(VlanId tag) {
-  // A native mapping needs the bit whatever the port is a member of, so it overrides a block.
+  // A native mapping needs the bit whatever the port is a member of, so it overrides a translation
+  // of the same tag. Only spanning tree in the tag's own topology holds it back.
   const bool native = nativeTag_ == VlanIdOrNone(tag);
   const auto first = pairings_.lower_bound({tag, VlanId(VlanId::first)});
   const bool translated = first != pairings_.end() && first->tag == tag;

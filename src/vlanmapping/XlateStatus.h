@@ -36,6 +36,8 @@ class XlateSm : public Mox::PtrInterface {
   void handleNativeMapping();
   /// Its ids may have changed.
   void handleNativeVlanXlate();
+  /// Programs the native mapping's tag again, for what spanning tree now says of the port.
+  void doFollowNativeMapping();
 
  private:
   MOX_VALUES(recorded, Recorded, VlanId, VlanIdOrNone);

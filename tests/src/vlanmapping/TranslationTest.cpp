@@ -234,5 +234,48 @@ TEST_F(Translating, NativeMappingOverridesABlockedTranslationWhicheverCameFirst)
   EXPECT_THAT(chips().ingress(200), ElementsAre("Ethernet2"));
 }
 
+TEST_F(Translating, NativeMappingAdmitsNoPortThatTheTagsTopologyBlocks) {
+  addVlan(30, {trunk("Ethernet1"), trunk("Ethernet2")});
+  joinLag("Ethernet5", "Port-Channel1");
+  setPortState("Port-Channel1", discarding);
+  setPortState("Ethernet6", forwarding);
+  for (const char* port : {"Ethernet1", "Ethernet3", "Ethernet5", "Ethernet6"}) {
+    mapNative(port, in, 1, 30);
+  }
+  settle();
+  // Ethernet3 is in no VLAN and not in the topology, so nothing stands in its way.
+  EXPECT_THAT(chips().ingress(30), ElementsAre("Ethernet1", "Ethernet2", "Ethernet3", "Ethernet6"));
+
+  setPortState("Ethernet1", discarding);
+  joinLag("Ethernet6", "Port-Channel1");
+  settle();
+  EXPECT_THAT(chips().ingress(30), ElementsAre("Ethernet2", "Ethernet3"));
+  EXPECT_THAT(chips().egress(30), ElementsAre("Ethernet2"));
+  EXPECT_THAT(published("Ethernet1"), ElementsAre("ingress native 1>30"));
+  verify();
+
+  // Learning needs no new membership, but a port that comes or goes with it changes the tag.
+  Bridging::Topology::TopoConfig& mst0 = *db.topologyConfig.topoConfig("Mst0");
+  const auto learner = Mox::make<Bridging::Topology::TopoPortConfig>(intf("Ethernet3"));
+  learner->stateIs(learning);
+  mst0.topoPortConfigAdd(intf("Ethernet3"), learner);
+  settle();
+  EXPECT_THAT(chips().ingress(30), ElementsAre("Ethernet2"));
+  verify();
+  mst0.topoPortConfigDel(intf("Ethernet3"));
+  settle();
+  EXPECT_THAT(chips().ingress(30), ElementsAre("Ethernet2", "Ethernet3"));
+  mst0.topoPortConfigAdd(intf("Ethernet3"), learner);
+  settle();
+
+  // What the topology lists for an active member itself counts no more than it does for the VLAN.
+  setPortState("Ethernet1", forwarding);
+  setPortState("Port-Channel1", forwarding);
+  setPortState("Ethernet5", discarding);
+  settle();
+  EXPECT_THAT(chips().ingress(30), ElementsAre("Ethernet1", "Ethernet2", "Ethernet5", "Ethernet6"));
+  verify();
+}
+
 }  // namespace
 }  // namespace Support

@@ -78,5 +78,15 @@ TEST_F(VerifyingTranslations, StopsAtWhatHasBeenFalsified) {
   }
 }
 
+TEST_F(VerifyingTranslations, NativeMappingMustAdmitNoPortThatTheTagsTopologyBlocks) {
+  mapVlan(30, "Mst0");
+  setPortState("Ethernet1", discarding);
+  settle();
+  verify();
+
+  client().ingressVlanTagPortBitVector(vlanId(30))->doSet(1);
+  EXPECT_STOPS(verify(), "!bv->data( spId )");
+}
+
 }  // namespace
 }  // namespace Support

@@ -71,6 +71,13 @@ bool Model::forwards(VlanId vlan, IntfId intf) const {
   return port && port->state() == PortState::forwarding;
 }
 
+bool Model::listsAsBlocked(VlanId vlan, IntfId port) const {
+  const auto* const named = db_.topologyConfig.vidToTopoMap(vlan);
+  const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
+  const auto* const entry = topology ? topology->topoPortConfig(actingInterface(port)) : nullptr;
+  return entry && entry->state() != PortState::forwarding;
+}
+
 bool Model::carries(VlanId vlan, IntfId port) const {
   const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(vlan);
   const IntfId actor = actingInterface(port);
@@ -129,14 +136,17 @@ void Model::addTranslations(IntfId intf, Translations input) {
 }
 
 void Model::programTranslations(IntfId port, Place place, const Translations& input) {
+  const std::optional<VlanId> native = tagOf(input.ingressNative);
   for (const auto& [tag, vlan] : input.ingress) {
+    // A native mapping of the tag overrides its translation.
+    if (native == tag) continue;
     Places& admitted = vlans[tag].ingress;
     admitted.erase(place);
     if (carries(VlanId(vlan.value()), port)) admitted.insert(place);
   }
   for (const auto& [vlan, tag] : input.egress) vlans[VlanId(tag.value())].tagged.insert(place);
-  // A native mapping depends on no VLAN, and overrides a block.
-  if (const auto tag = tagOf(input.ingressNative)) vlans[*tag].ingress.insert(place);
+  // A native mapping depends on no VLAN, but gives way to spanning tree in the tag's topology.
+  if (native && !listsAsBlocked(*native, port)) vlans[*native].ingress.insert(place);
   if (const auto tag = tagOf(input.egressNative)) vlans[*tag].tagged.insert(place);
 }
 

@@ -63,6 +63,8 @@ class Model {
   /// The LAG that the port is an active member of; else the port itself.
   IntfId actingInterface(IntfId port) const;
   bool forwards(VlanId vlan, IntfId intf) const;
+  /// Whether the VLAN's topology lists the interface that acts for the port as not forwarding.
+  bool listsAsBlocked(VlanId vlan, IntfId port) const;
   bool carries(VlanId vlan, IntfId port) const;
 
   void addVlan(const Bridging::VlanConfig& config);
