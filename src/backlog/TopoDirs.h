@@ -37,6 +37,9 @@ class DirtyTopo : public Mox::PtrInterface {
   MOX_VALUES(vlan, Vlan, Bridging::VlanId, bool);
   /// The states with which all of those VLANs are computed, to be published after the last of them.
   MOX_OBJECTS(portState, PortState, Fabra::IntfId, PortState);
+  /// The tags whose admission follows those VLANs, while VLAN translation's requests for them are
+  /// still to complete. The states wait for these too.
+  MOX_VALUES(tag, Tag, Bridging::VlanId, bool);
 };
 
 class DirtyTopoDir : public Mox::Entity {

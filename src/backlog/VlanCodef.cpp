@@ -16,6 +16,7 @@ VlanCodef::VlanCodef(const Inputs& inputs, AgentSm* agentSm)
 void VlanCodef::doServe(Bridging::VlanId vlan) {
   const Mox::Ptr<BitVector> hwPortBits = agentSm()->doCalculateHwPortBitVector(vlan);
   const Mox::Ptr<BitVector> tagBits = agentSm()->doUpdateVlanPortTagBitVector(vlan);
+  posting_ = vlan;
   agentSm()->doProgramPortVlanInHw(vlan, hwPortBits, tagBits, /*verify=*/false);
   agentSm()->doUpdateVlanFapMapping(vlan, /*update=*/true);
 }
@@ -23,6 +24,14 @@ void VlanCodef::doServe(Bridging::VlanId vlan) {
 void VlanCodef::handleServed(Bridging::VlanId vlan) {
   agentSm()->backlogForVlanMapping()->vlanBacklogIs(vlan, true);
   agentSm()->backlogForVlanMapping()->vlanBacklogEmptyIs(false);
+  posting_ = {};
+  if (std::exchange(completedAtOnce_, false)) agentSm()->doUpdateTopoPortStatus(vlan);
+}
+
+bool VlanCodef::doDeferPortStatus(Bridging::VlanId vlan) {
+  if (posting_ != Bridging::VlanIdOrNone(vlan)) return false;
+  completedAtOnce_ = true;
+  return true;
 }
 
 void AgentSm::doScheduleVlanBacklogProcessing() {

@@ -15,9 +15,16 @@ class VlanCodef final : public ClientCodef {
   MOX_CONSTANT(agentSm, AgentSm*);
   MOX_ARGUMENTS(inputs(), agentSm());
 
+  /// Whether the VLAN's request is being posted. One that completes then tells the VLAN's topology
+  /// only once VLAN translation has heard of the VLAN, and has named the tags that follow it.
+  bool doDeferPortStatus(Bridging::VlanId vlan);
+
  private:
   void doServe(Bridging::VlanId vlan) override;
   void handleServed(Bridging::VlanId vlan) override;
+
+  Bridging::VlanIdOrNone posting_;
+  bool completedAtOnce_ = false;
 };
 
 }  // namespace Hardware::KelpTopo

@@ -37,7 +37,7 @@ void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
   MOX_ASSERT(xactConfig);
   if (!wasPutOff(*xactConfig)) doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
   // After a dirty request the chips are still behind: the port states wait for the next one.
-  if (!xactConfig->dirty()) doUpdateTopoPortStatus(vlan);
+  if (!xactConfig->dirty() && !vlanCodef()->doDeferPortStatus(vlan)) doUpdateTopoPortStatus(vlan);
   vlanCodef()->doRetire(vlan);
 }
 

@@ -5,6 +5,11 @@
 // So when the last awaited VLAN completes, the chips carry every state that is still recorded.
 //
 // A dirty topology awaits only VLANs that are mapped to it. One that awaits none is in the backlog.
+//
+// It also awaits VLAN translation's requests for the tags whose admission follows its VLANs: those
+// translated into one of them, and the ids of those that a native mapping programs as tags.
+// Translation names them when the main client hands it a VLAN that it has served. A request of the
+// main client that completes as it is posted tells the topology only after that (see VlanCodef.h).
 
 #include "agentsm/AgentSm.h"
 #include "backlog/TopoDirs.h"
@@ -53,11 +58,33 @@ void AgentSm::doStopAwaitingVlan(const Mox::Name& topoName, VlanId vlan) {
   MOX_TRACE(3, "Removing vlan ", vlan, " from dirtyTopo for ", topoName);
   dirty->vlanDel(vlan);
   if (dirty->vlans() > 0) return;
+  doFinishDirtyTopo(topoName, *dirty);
+}
 
+DirtyTopo* AgentSm::dirtyTopoOf(VlanId vlan) const {
+  const Mox::Name topoName = mappedTopo(vlan);
+  return topoName.empty() ? nullptr : dirtyTopoDir()->topo(topoName);
+}
+
+void AgentSm::doStopAwaitingTag(VlanId tag) {
+  for (const Mox::Name& topoName : dirtyTopoDir()->topoKeys()) {
+    const Mox::Ptr<DirtyTopo> dirty = dirtyTopoDir()->topo(topoName);
+    if (!dirty || !dirty->tagHas(tag)) continue;
+    MOX_TRACE(3, "Removing tag ", tag, " from dirtyTopo for ", topoName);
+    dirty->tagDel(tag);
+    if (dirty->vlans() == 0) doFinishDirtyTopo(topoName, *dirty);
+  }
+}
+
+void AgentSm::doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty) {
+  if (dirty.tags() > 0) {
+    MOX_TRACE(3, "Topo ", topoName, " waits for ", dirty.tags(), " translated tags");
+    return;
+  }
   MOX_TRACE(3, "No more pending vlans for topo ", topoName, " updating topoPortStatus");
-  for (const auto& [port, recorded] : dirty->portStateIterator()) {
+  for (const auto& [port, recorded] : dirty.portStateIterator()) {
     // Beforehand, or the port's next state, if that comes as the answer, would be lost with it.
-    dirty->portStateDel(port);
+    dirty.portStateDel(port);
     publish(*brTopoStatus(), topoName, port, recorded->state());
     MOX_TRACE(5, "Removing port ", port, " from dirtyTopo for ", topoName);
   }

@@ -1,6 +1,7 @@
 #include "vlanmapping/VlanMappingXactSm.h"
 
 #include "backlog/LagDirs.h"
+#include "backlog/TopoDirs.h"
 #include "mox/Operations.h"
 #include "vlanmapping/VlanMappingCodef.h"
 #include "vlanmapping/XlateStatus.h"
@@ -135,10 +136,12 @@ void VlanMappingXactSm::handleTopoAgentDirtyVlan() {
 
 void VlanMappingXactSm::doFollowVlan(VlanId vlan) {
   const MembershipMemo memo(*this);
+  DirtyTopo* const awaiting = agentSm()->dirtyTopoOf(vlan);
   for (auto i = ingressTranslations_.lower_bound({vlan, IntfId(), VlanId()});
        i != ingressTranslations_.end() && i->vlan == vlan; ++i) {
     MOX_TRACE(8, "handleTopoAgentDirtyVlan: vlan:", i->tag);
     xlateStatus(i->intfId)->ingress()->doProgramTag(i->tag);
+    if (awaiting) doHoldUp(*awaiting, i->tag);
   }
   // The VLAN's topology decides for the native mappings that program its id as a tag.
   const auto natives = ingressNatives_.lower_bound({vlan, IntfId()});
@@ -146,6 +149,18 @@ void VlanMappingXactSm::doFollowVlan(VlanId vlan) {
     MOX_TRACE(8, "handleTopoAgentDirtyVlan: native mapping of ", i->second);
     xlateStatus(i->second)->ingress()->doFollowNativeMapping();
   }
+  if (awaiting && natives != ingressNatives_.end() && natives->first == vlan) {
+    doHoldUp(*awaiting, vlan);
+  }
+}
+
+/// The topology that waits for the VLAN waits for the tag's next request too.
+void VlanMappingXactSm::doHoldUp(DirtyTopo& topo, VlanId tag) {
+  // Nothing to post: the port had no bit to change.
+  if (vlanMappingCodef()->isSettled(tag)) return;
+  // Now, or a request that completes before the tag's turn would pass for the awaited one.
+  vlanMappingCodef()->doMarkDirtyIfInFlight(tag);
+  topo.tagIs(tag, true);
 }
 
 void VlanMappingXactSm::doCreateXactConfig(VlanId vlanId) {
@@ -159,7 +174,13 @@ void VlanMappingXactSm::doCreateXactConfig(VlanId vlanId) {
 
 void VlanMappingXactSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
   MOX_TRACE(8, "handleXactStatus VlanId: ", vlanId);
-  if (xactStatusApp()->xactStatusHas(vlanId)) vlanMappingCodef()->doRetire(VlanId(vlanId.value()));
+  if (!xactStatusApp()->xactStatusHas(vlanId)) return;
+  const VlanId tag(vlanId.value());
+  // A dirty request was put off by the writer, or posted before a change that a topology awaits.
+  const XactConfig* const request = xactConfigApp()->xactConfig(tag);
+  const bool current = request && !request->dirty();
+  vlanMappingCodef()->doRetire(tag);
+  if (current) agentSm()->doStopAwaitingTag(tag);
 }
 
 }  // namespace Hardware::KelpTopo

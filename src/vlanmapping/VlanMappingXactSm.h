@@ -130,6 +130,7 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   void handleInitialized();
   void doAdoptPublishedStatus();
   void doFollowVlan(VlanId vlan);
+  void doHoldUp(DirtyTopo& topo, VlanId tag);
 
   void doAllocateTagVectors(VlanId vlanTag);
   void doClearTagVectors();

@@ -277,5 +277,53 @@ TEST_F(Translating, NativeMappingAdmitsNoPortThatTheTagsTopologyBlocks) {
   verify();
 }
 
+TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
+  const struct {
+    const char* name;
+    std::function<void()> configure;
+    std::vector<int> tags;
+  } cases[] = {
+      {"translations into the VLAN",
+       [&] {
+         addVlan(10, {trunk("Ethernet1"), trunk("Ethernet3")});
+         for (const int tag : {200, 201, 202}) translateIn("Ethernet3", tag, 10);
+       },
+       {200, 201, 202}},
+      // The VLAN's own request needs no command, and so completes as it is posted.
+      {"a native mapping into a VLAN that the port isn't in",
+       [&] {
+         addVlan(20, {trunk("Ethernet1")});
+         mapNative("Ethernet3", in, 1, 20);
+       },
+       {20}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    each.configure();
+    settle();
+    for (const int tag : each.tags) {
+      ASSERT_THAT(chips().ingress(tag), testing::Contains("Ethernet3"));
+    }
+
+    holdRing();
+    setPortState("Ethernet3", discarding);
+    settle();
+    for (int cmdlets = 0; publishedState("Ethernet3") == forwarding; ++cmdlets) {
+      ASSERT_LT(cmdlets, 100) << "never published";
+      box.board().letThrough(1);
+      settle();
+    }
+    for (const int tag : each.tags) {
+      EXPECT_THAT(chips().ingress(tag), testing::Not(testing::Contains("Ethernet3"))) << tag;
+    }
+
+    releaseRing();
+    for (const int vlan : {10, 20}) removeVlan(vlan);
+    db.vlanMappingStatus.vlanXlateStatusDel(intf("Ethernet3"));
+    setPortState("Ethernet3", forwarding);
+    settle();
+  }
+}
+
 }  // namespace
 }  // namespace Support
