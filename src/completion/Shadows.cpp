@@ -73,10 +73,11 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
   }
   for (const U32 bit : departed->setBits()) {
     const bool isLag = bit >= ports;
-    const IntfId intf = isLag ? lagMappedIdToIntfId(LagMapId(bit - ports))
+    // A LAG that has lost its id is named by it until the id is handed out again.
+    const IntfId intf = isLag ? lagMapIdPool()->lagOf(LagMapId(bit - ports))
                               : kelpStatusCacheDir()->intfIdBySpId(static_cast<SpId>(bit));
     if (isLag) MOX_TRACE(4, "portsRemovedFromVlan vlan ", vlan, ", lagIntfId ", intf);
-    // A port that has left the port map, or a LAG that has lost its id, can't be named any more.
+    // A port that has left the port map, or a LAG whose id has passed on, can't be named any more.
     if (!intf) continue;
     // One whose flush is still on its way since an earlier completion needs no other.
     if (topoShadow()->doHold(vlan, bit, intf)) {

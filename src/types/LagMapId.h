@@ -15,11 +15,14 @@ struct LagMapId : Mox::NullableId<LagMapId, U16, Constants::maxLags> {
 };
 
 /// Who has which id, and the free ones. Ids are reused first in, first out, so that a released one
-/// rests for as long as possible: the persistent records may still hold its bit.
+/// rests for as long as possible: the persistent records may still hold its bit, and until it is
+/// handed out again it still names the port-channel that had it last.
 class LagMapIdPool : public Mox::PtrInterface {
  public:
   MOX_VALUES(lagIntfIdToMappedId, LagIntfIdToMappedId, Fabra::IntfId, LagMapId);
   MOX_VALUES(lagMappedIdToIntfId, LagMappedIdToIntfId, LagMapId, Fabra::IntfId);
+  /// The last holder of each free id that has had one.
+  MOX_VALUES(formerLag, FormerLag, LagMapId, Fabra::IntfId);
 
   size_t freeLagMapIds() const { return freeLagMapId_.size(); }
   void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
@@ -28,7 +31,14 @@ class LagMapIdPool : public Mox::PtrInterface {
     if (freeLagMapId_.empty()) return LagMapId::null();
     const LagMapId id = freeLagMapId_.front();
     freeLagMapId_.pop_front();
+    formerLagDel(id);
     return id;
+  }
+
+  /// The port-channel that has the id, or else the one that had it last; empty if neither.
+  Fabra::IntfId lagOf(LagMapId id) const {
+    const Fabra::IntfId lag = lagMappedIdToIntfId(id);
+    return lag ? lag : formerLag(id);
   }
 
   /// Gives `lag` an id that is neither free nor in use, such as the one it had before a restart.
@@ -45,7 +55,9 @@ class LagMapIdPool : public Mox::PtrInterface {
   }
 
   void release(LagMapId id) {
-    lagIntfIdToMappedIdDel(lagMappedIdToIntfIdDel(id));
+    const Fabra::IntfId lag = lagMappedIdToIntfIdDel(id);
+    lagIntfIdToMappedIdDel(lag);
+    formerLagIs(id, lag);
     freeLagMapIdEnq(id);
   }
 

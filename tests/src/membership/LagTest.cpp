@@ -7,6 +7,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 class Lags : public Switch {
  protected:
@@ -117,6 +118,28 @@ TEST_F(Lags, MapIdLastsFromTheFirstMemberToTheLastAndIsReusedLast) {
   EXPECT_EQ(mapId("Port-Channel1"), noMapId);
   EXPECT_EQ(mapId("Port-Channel3"), 2);
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+}
+
+TEST_F(Lags, PortChannelThatLosesItsLastMemberIsFlushedFromItsVlans) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Port-Channel1")});
+  addVlan(20, {trunk("Port-Channel1"), trunk("Port-Channel2")});
+  joinLag("Ethernet5", "Port-Channel1");
+  joinLag("Ethernet6", "Port-Channel2");
+  settle();
+  takeFlushes();
+
+  // Its id is free by the time the chips have dropped it, and still names it.
+  leaveLag("Ethernet5");
+  settle();
+  EXPECT_EQ(mapId("Port-Channel1"), noMapId);
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet6"));
+  EXPECT_THAT(takeFlushes(), UnorderedElementsAre("10/Port-Channel1", "20/Port-Channel1"));
+
+  // Straight into another port-channel, which takes the next free id.
+  joinLag("Ethernet6", "Port-Channel3");
+  settle();
+  EXPECT_EQ(mapId("Port-Channel3"), 2);
+  EXPECT_THAT(takeFlushes(), ElementsAre("20/Port-Channel2"));
 }
 
 class FewMapIds : public Lags {

@@ -56,7 +56,7 @@ TEST(XactConfig, IsPostedAgainOnlyWithTheVerySameVectors) {
                 testing::HasSubstr("attribute _portEgressBitVector has a different value of "));
 }
 
-TEST(LagMapIdPool, ReusesAReleasedIdLast) {
+TEST(LagMapIdPool, ReusesAReleasedIdLastAndNamesItByItsLastHolderUntilThen) {
   LagMapIdPool pool;
   for (int id = 0; id < 3; ++id) pool.freeLagMapIdEnq(LagMapId(id));
   const Fabra::IntfId first("Po1");
@@ -64,8 +64,11 @@ TEST(LagMapIdPool, ReusesAReleasedIdLast) {
   EXPECT_TRUE(pool.lagIntfIdToMappedId(first).isNull());
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po2")), LagMapId(1));
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(2));
-  EXPECT_EQ(pool.allocate(first), LagMapId(0));
-  EXPECT_STOPS(pool.allocate(Fabra::IntfId("Po4")), "freeLagMapIds()");
+  EXPECT_EQ(pool.lagOf(LagMapId(0)), first);
+  const Fabra::IntfId fourth("Po4");
+  EXPECT_EQ(pool.allocate(fourth), LagMapId(0));
+  EXPECT_EQ(pool.lagOf(LagMapId(0)), fourth);
+  EXPECT_STOPS(pool.allocate(Fabra::IntfId("Po5")), "freeLagMapIds()");
   EXPECT_RAISES(LagMapId(1153), Mox::RangeException,
                 "LagMapId::value < LagMapId::min or > LagMapId::null not allowed");
 }
