@@ -40,21 +40,24 @@ void FlushCheck::handleRequest(const HostFlushKey& key) {
 void FlushCheck::cover(const HostFlushKey& key) {
   std::erase_if(owed_, [&](const auto& owed) { return covers(key, owed.first); });
   for (auto& [member, standing] : members_) {
-    if (standing == Standing::leaving && covers(key, member)) standing = Standing::flushed;
+    if (!covers(key, member)) continue;
+    // A LAG leaves its VLANs as the agent releases its id, which no input shows.
+    const IntfId intf = member.second;
+    const bool idGone = intf.isPortChannel() && agent_ && !agent_->mapIdOf(intf);
+    if (standing == Standing::leaving || idGone) standing = Standing::flushed;
   }
 }
 
 void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent) {
   if (mostOutstanding_ > outstandingLimit)
     fail(mostOutstanding_, " flush requests are outstanding");
+  agent_ = agent;
+  if (agent) followIdentities(model, *agent);
   for (auto& [member, standing] : members_) {
-    if (standing == Standing::programmed && !learns(model, member.first, member.second)) {
-      standing = Standing::leaving;
-    }
+    if (standing == Standing::programmed && !carries(model, member)) standing = Standing::leaving;
   }
   if (!agent) return;
 
-  followIdentities(model, *agent);
   for (const VlanId vlan : scene_.vlans) {
     if (agent->atRest(vlan)) settle(vlan, model);
   }
@@ -69,10 +72,26 @@ void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
     portMap_ = model.portMap;
   }
   for (const IntfId lag : scene_.lags) {
-    const bool changed = std::exchange(mapIds_[lag], agent.mapIdOf(lag)) != agent.mapIdOf(lag);
-    // A restart is no excuse for a LAG that is still configured, which must get its id back.
-    if (changed && !(restarting_ && db_.bridgingConfig.switchIntfConfigHas(lag))) forget(lag);
+    const std::optional<U32> id = agent.mapIdOf(lag);
+    const std::optional<U32> before = std::exchange(mapIds_[lag], id);
+    if (id == before) continue;
+    if (before && !id && !restarting_) {
+      formerIds_[lag] = *before;
+      continue;
+    }
+    const bool lostBefore = formerIds_.erase(lag) != 0;
+    // A restart is no excuse for a LAG that is still configured, which must get its id back. One
+    // that has lost it may have done so before the restart, and can't be named any more.
+    if (lostBefore || !(restarting_ && id && db_.bridgingConfig.switchIntfConfigHas(lag))) {
+      forget(lag);
+    }
   }
+  // Until the id is handed out again, it still names the LAG.
+  std::erase_if(formerIds_, [&](const auto& entry) {
+    if (!restarting_ && agent.nameOfMapId(entry.second) == entry.first) return false;
+    forget(entry.first);
+    return true;
+  });
   restarting_ = false;
 }
 
@@ -83,11 +102,15 @@ void FlushCheck::forget(IntfId intf) {
   }
 }
 
+bool FlushCheck::carries(const Model& model, const Member& member) {
+  const auto& [vlan, intf] = member;
+  return learns(model, vlan, intf) && (!intf.isPortChannel() || mapIds_[intf]);
+}
+
 /// The VLAN is programmed as the model has it, so those that are missing from it have really left.
 void FlushCheck::settle(VlanId vlan, const Model& model) {
   for (const IntfId intf : scene_.interfaces) {
-    if (intf.isPortChannel() && !mapIds_[intf]) continue;
-    if (learns(model, vlan, intf)) {
+    if (carries(model, {vlan, intf})) {
       members_[{vlan, intf}] = Standing::programmed;
     } else if (const auto gone = members_.extract({vlan, intf})) {
       if (gone.mapped() != Standing::flushed) owed_[gone.key()] = true;
@@ -96,6 +119,7 @@ void FlushCheck::settle(VlanId vlan, const Model& model) {
 }
 
 void FlushCheck::agentStops(const Insides& agent) {
+  agent_.reset();
   // Those are leaving again, and settle once the next agent has programmed their VLAN.
   for (const HostFlushKey& key : agent.takeCondensedFlushes()) {
     std::erase_if(owed_, [&](const auto& owed) {

@@ -57,6 +57,10 @@ std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {
   return id.isNull() ? std::nullopt : std::optional<U32>(id.value());
 }
 
+Fabra::IntfId Insides::nameOfMapId(U32 id) const {
+  return agent_->agentSm()->lagMapIdPool()->lagOf(LagMapId(static_cast<U16>(id)));
+}
+
 bool Insides::hasCondensedFlushes() const {
   return !agent_->agentSm()->condensedFlushRequest()->empty();
 }

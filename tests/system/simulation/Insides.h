@@ -19,6 +19,8 @@ class Insides {
   /// The main client has done all that it means to do for the VLAN.
   bool atRest(Bridging::VlanId vlan) const;
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
+  /// The port-channel that the id stands for in the records: its holder, or else its last one.
+  Fabra::IntfId nameOfMapId(U32 id) const;
 
   bool hasCondensedFlushes() const;
   /// The flush driver waits for the MAC-table agent.
