@@ -15,7 +15,8 @@ using Bridging::VlanId;
 using Bridging::Topology::TopoConfig;
 using Fabra::IntfId;
 
-/// The ports of one VLAN, found without the member vectors, the LAG map ids and the LAG mask.
+/// The ports of one VLAN, found without the member vectors and the LAG mask. A LAG map id only
+/// decides whether a port-channel counts at all: one that waits for an id carries no VLAN yet.
 class ExpectedPorts {
  public:
   ExpectedPorts(const AgentSm& agentSm, VlanId vlan)
@@ -63,7 +64,7 @@ class ExpectedPorts {
   void addLag(IntfId lag, bool forwarding) {
     MOX_TRACE(7, "Lag Interface", lag);
     const LagConfig* const config = agentSm_.lagConfigDir()->lagConfig(lag);
-    if (!config) return;
+    if (!config || agentSm_.lagIntfIdToMappedId(lag).isNull()) return;
     for (const IntfId member : config->intfKeys()) {
       MOX_TRACE(7, "member port ", member, " portId ", agentSm_.intfIdToSpId(member));
       if (forwarding) add(member);

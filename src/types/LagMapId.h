@@ -17,6 +17,9 @@ struct LagMapId : Mox::NullableId<LagMapId, U16, Constants::maxLags> {
 /// Who has which id, and the free ones. Ids are reused first in, first out, so that a released one
 /// rests for as long as possible: the persistent records may still hold its bit, and until it is
 /// handed out again it still names the port-channel that had it last.
+///
+/// There may be more port-channels with members than ids. Those that find none wait, and are served
+/// in the order in which they asked.
 class LagMapIdPool : public Mox::PtrInterface {
  public:
   MOX_VALUES(lagIntfIdToMappedId, LagIntfIdToMappedId, Fabra::IntfId, LagMapId);
@@ -47,10 +50,10 @@ class LagMapIdPool : public Mox::PtrInterface {
     lagMappedIdToIntfIdIs(id, lag);
   }
 
+  /// Null when none is free.
   LagMapId allocate(Fabra::IntfId lag) {
-    MOX_ASSERT(freeLagMapIds());
     const LagMapId id = freeLagMapIdDeq();
-    assign(lag, id);
+    if (!id.isNull()) assign(lag, id);
     return id;
   }
 
@@ -61,8 +64,31 @@ class LagMapIdPool : public Mox::PtrInterface {
     freeLagMapIdEnq(id);
   }
 
+  // The port-channels that wait for an id.
+  MOX_VALUES(waiting, Waiting, Fabra::IntfId, bool);
+  /// Whether it has joined the queue now.
+  bool waitingLagEnq(Fabra::IntfId lag) {
+    if (waiting(lag)) return false;
+    waitingIs(lag, true);
+    waitingLag_.push_back(lag);
+    return true;
+  }
+  void waitingLagDel(Fabra::IntfId lag) {
+    if (!waitingDel(lag)) return;
+    std::erase(waitingLag_, lag);
+  }
+  /// Empty when none waits.
+  Fabra::IntfId waitingLagDeq() {
+    if (waitingLag_.empty()) return {};
+    const Fabra::IntfId lag = waitingLag_.front();
+    waitingLag_.pop_front();
+    waitingDel(lag);
+    return lag;
+  }
+
  private:
   std::deque<LagMapId> freeLagMapId_;
+  std::deque<Fabra::IntfId> waitingLag_;
 };
 
 }  // namespace Hardware::KelpTopo

@@ -181,5 +181,60 @@ TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
 }
 
+TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyAsked) {
+  addVlan(10, {trunk(lag(100))});
+  addVlan(20, {trunk(lag(101))});
+  addVlan(30, {trunk(lag(102)), trunk("Ethernet4")});
+  // One member each is enough, mapped or not.
+  joinLag("Ethernet3", lag(1));
+  for (int number = 2; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
+  }
+  settle();
+  const int firstFreed = mapId(lag(1));
+
+  const TraceCapture trace("KelpTopoAgent", 1);
+  for (const auto& [port, waiter] :
+       {std::pair{"Ethernet1", 100}, {"Ethernet4", 102}, {"Ethernet2", 101}}) {
+    joinLag(port, lag(waiter));
+    settle();
+  }
+  EXPECT_THAT(trace.texts, testing::Contains("no free lagMapId for Port-Channel101, waiting behind "
+                                             "2 other lags"));
+  for (const int waiter : {100, 101, 102}) EXPECT_EQ(mapId(lag(waiter)), noMapId);
+  for (const int vlan : {10, 20, 30}) EXPECT_THAT(chips().members(vlan), IsEmpty());
+  // The verify pass agrees.
+  agent().agentSm()->verifyEnabledIs(true);
+  call("agentSm", "doVerify");
+  settle();
+
+  // That one gives up its turn.
+  leaveLag("Ethernet4");
+  settle();
+  EXPECT_THAT(chips().members(30), ElementsAre("Ethernet4"));
+
+  leaveLag("Ethernet3");
+  settle();
+  EXPECT_EQ(mapId(lag(100)), firstFreed);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(20), IsEmpty());
+
+  leaveLag("Ethernet1");
+  settle();
+  EXPECT_EQ(mapId(lag(101)), firstFreed);
+  EXPECT_THAT(chips().members(10), IsEmpty());
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
+  EXPECT_EQ(mapId(lag(102)), noMapId);
+
+  // A start with more of them than ids is no different.
+  stopAgent();
+  joinLag("Ethernet4", lag(102));
+  settle();
+  EXPECT_EQ(mapId(lag(101)), firstFreed);
+  EXPECT_EQ(mapId(lag(102)), noMapId);
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Support

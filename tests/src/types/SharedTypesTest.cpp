@@ -68,7 +68,7 @@ TEST(LagMapIdPool, ReusesAReleasedIdLastAndNamesItByItsLastHolderUntilThen) {
   const Fabra::IntfId fourth("Po4");
   EXPECT_EQ(pool.allocate(fourth), LagMapId(0));
   EXPECT_EQ(pool.lagOf(LagMapId(0)), fourth);
-  EXPECT_STOPS(pool.allocate(Fabra::IntfId("Po5")), "freeLagMapIds()");
+  EXPECT_TRUE(pool.allocate(Fabra::IntfId("Po5")).isNull());
   EXPECT_RAISES(LagMapId(1153), Mox::RangeException,
                 "LagMapId::value < LagMapId::min or > LagMapId::null not allowed");
 }
