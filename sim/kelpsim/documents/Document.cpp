@@ -70,7 +70,6 @@ class Rehearsal {
       throw Mox::Exception(boxFields_[i].name + ": describes the box, which can't change");
     }
     checkSystemStatus(copy_.kelpStatus);
-    checkLagCount(copy_.lagConfig, copy_.kelpStatus);
   }
 
  private:

@@ -1,10 +1,8 @@
 #include "kelpsim/documents/SystemStatus.h"
 
 #include <map>
-#include <set>
 
 #include "box/Database.h"
-#include "chips/AddressMap.h"
 #include "kelpsim/documents/Scalars.h"
 
 namespace Sim {
@@ -14,7 +12,6 @@ using namespace Hardware::Kelp;
 using Fabra::IntfId;
 
 constexpr S64 mostFaps = 64;
-constexpr U32 mostLags = 1152;
 
 FapId fapKey(std::string_view text) {
   return FapId(inRange(Mox::parseInteger(text), 0, mostFaps - 1));
@@ -171,17 +168,6 @@ Shape<Status> systemStatus() {
 void checkSystemStatus(const Status& status) {
   checkBox(status);
   checkPortMap(status);
-}
-
-void checkLagCount(const Lag::Input::Config& lags, const Status& box) {
-  const bool onlyArad = box.fixedSystem() && box.oldestFapInSystem() == FapType::arad;
-  const U32 most = std::min((onlyArad ? arad : jericho).ports * box.maxFapsInSystem(), mostLags);
-  std::set<IntfId> used;
-  for (const auto& port : lags.phyIntfIterator()) {
-    if (port.value->lag()) used.insert(port.value->lagId());
-  }
-  require(used.size() <= most,
-          {"phyIntf: ", used.size(), " port-channels have members; this box has room for ", most});
 }
 
 }  // namespace Sim

@@ -4,7 +4,6 @@
 
 #include "kelp/Status.h"
 #include "kelpsim/documents/Shape.h"
-#include "lag/Config.h"
 
 namespace Sim {
 
@@ -15,6 +14,5 @@ std::vector<Field<Hardware::Kelp::Status>> boxFields();
 
 // These raise a `Mox::Exception` for state that no switch could be in.
 void checkSystemStatus(const Hardware::Kelp::Status& status);
-void checkLagCount(const Lag::Input::Config& lags, const Hardware::Kelp::Status& box);
 
 }  // namespace Sim

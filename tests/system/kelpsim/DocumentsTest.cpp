@@ -94,11 +94,9 @@ TEST_F(Documents, AMemberIdOf64IsNoneAndLeavesThePortBlocked) {
 }
 
 TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
-  std::string manyLags;
   std::string manyMembers;
   for (int i = 1; i < 9000; ++i) {
     const char* const comma = i == 1 ? "" : ",";
-    manyLags += Mox::join({comma, "\"Et", i, "\": {\"lag\": \"Po", i, "\"}"});
     manyMembers += Mox::join({comma, "\"Et", i, "\": true"});
   }
   const std::pair<std::string, std::string> cases[] = {
@@ -118,7 +116,6 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
       {vlans(R"("10": {"intf": {"Eth1": true}})"), "invalid interface name: Eth1"},
       {vlans(R"("1-4094": {"intf": {)" + manyMembers + "}}"), "too many entries"},
       {at("lag/input/config/cli", R"("phyIntf": {"Et1": {"lag": "Et2"}})"), "not a port-channel"},
-      {at("lag/input/config/cli", R"("phyIntf": {)" + manyLags + "}"), "has room for 256"},
       {at("hardware/kelp/vcable/vtStatus", R"("defaultEve": {"Et1": 4095})"), "not within 1 to"},
       {at(systemStatus, R"("portMap": {"2": {"fapPortId": 1}})"), "FAP port 0/1 is also port 1"},
       {at(systemStatus, R"("portMap": {"9": {"intfName": "Et1"}})"), "Ethernet1 is also port 1"},
@@ -131,6 +128,27 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
   const std::string before = state();
   for (const auto& [document, reason] : cases) expectRefusal({"apply", "-"}, document, reason);
   EXPECT_EQ(state(), before);
+}
+
+TEST_F(Documents, TakeMorePortChannelsWithMembersThanTheBoxHasIds) {
+  // These take all 32 ids of the box; a member counts whether it is mapped or not.
+  std::string members;
+  for (int i = 2; i <= 33; ++i) {
+    members += Mox::join({i == 2 ? "" : ",", "\"Et", i, "\": {\"lag\": \"Po", i, "\"}"});
+  }
+  start(example("arad") + at("lag/input/config/cli", R"("phyIntf": {)" + members + "}") +
+        vlans(R"("30": {"intf": {"Po40": true}})") +
+        at("bridging/topology/config",
+           R"("topoConfig": {"Mst0": {"topoPortConfig": {"Po40": {"state": "forwarding"}}}})"));
+  EXPECT_THAT(ask({"chips", "20"}), HasSubstr(R"("ihpVlan":{})"));
+
+  // One more waits for an id, and takes the first that is given up.
+  apply(at("lag/input/config/cli", R"("phyIntf": {"Et1": {"lag": "Po40"}})"));
+  EXPECT_THAT(ask({"chips", "10"}), HasSubstr(R"("ihpVlan":{})"));
+  EXPECT_THAT(ask({"chips", "30"}), HasSubstr(R"("ihpVlan":{})"));
+  apply(at("lag/input/config/cli", R"("phyIntf": {"Et2": null})"));
+  EXPECT_THAT(ask({"chips", "20"}), HasSubstr(R"("ihpVlan":{"20":[2]})"));
+  EXPECT_THAT(ask({"chips", "30"}), HasSubstr(R"("ihpVlan":{"30":[1]})"));
 }
 
 TEST_F(Documents, RunNeedsABoxThatCanExist) {
