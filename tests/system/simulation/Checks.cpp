@@ -9,10 +9,11 @@ void Run::observe() {
   }
   const std::optional<Insides> agent = Insides::of(box_);
   if (agent) followPortMap();
+  if (agent) followMapIds(*agent);
   if (undisturbed_ && !disturbance_.empty()) fail("no input has changed, but ", disturbance_);
   disturbance_.clear();
 
-  if (!model_) model_.emplace(db_, portMap_);
+  if (!model_) model_.emplace(db_, portMap_, lagsWithoutId_);
   flushCheck_->observe(*model_, agent);
   // Withheld flush reports hold nothing else up, so they excuse nothing else.
   if (agent && !checked_ && Mox::activityManager().idle() && box_.board().ringEmpty()) {
@@ -25,12 +26,25 @@ void Run::followPortMap() {
   const U32 version = db_.kelpStatus.portMapVersionNumber();
   if (!db_.kelpStatus.portMapValid() || version == versionInForce_) return;
   versionInForce_ = version;
+  inputs_.unmappedLagMemberChanged = false;
   PortMap next = PortMap::in(db_, scene_);
   checked_ = false;
   if (next == portMap_) return;
   portMap_ = std::move(next);
   model_.reset();
   undisturbed_ = false;
+}
+
+/// They change as the agent works, also when no input does.
+void Run::followMapIds(const Insides& agent) {
+  std::set<IntfId> without;
+  for (const IntfId lag : scene_.lags) {
+    if (!agent.mapIdOf(lag)) without.insert(lag);
+  }
+  if (without == lagsWithoutId_) return;
+  lagsWithoutId_ = std::move(without);
+  model_.reset();
+  checked_ = false;
 }
 
 void Run::handleChipChange(const Sim::Chips::Change& change) {
@@ -43,6 +57,11 @@ void Run::handleChipChange(const Sim::Chips::Change& change) {
 void Run::checkIdleAgent(const Insides& agent) {
   ++tally_.idleChecks;
   agent.checkNothingLeft();
+  for (const IntfId lag : model_->lagsInUse()) {
+    if (agent.mapIdOf(lag) || agent.freeMapIds() == 0) continue;
+    fail(lag, " has members and no LAG map id, though ", agent.freeMapIds(), " are free");
+  }
+  tally_.idleChecksWithLagWaiting += agent.waitingLags() != 0;
   for (const U32 fap : box_.board().chips().faps()) {
     if (!garbledUntil_.contains(fap)) chipCheck_.check(fap, *model_);
   }

@@ -15,6 +15,10 @@ Inputs::Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& j
   validatePortMap();
   for (const Mox::Name& name : scene.topologies) addTopology(name);
   for (const IntfId lag : scene.lags) db.bridgingConfig.switchIntfConfigIs(lag);
+  for (const auto& [port, lag] : scene.idTakers) {
+    db.bridgingConfig.switchIntfConfigIs(lag);
+    db.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(lag));
+  }
   for (const VlanId vlan : scene.vlans) {
     if (!scene.crowded && random.oneIn(3)) continue;
     addVlan(vlan);
@@ -168,6 +172,7 @@ void Inputs::mapVlan(VlanId vlan) {
 }
 
 void Inputs::changeLagMember() {
+  if (!scene_.idTakers.empty() && random_.oneIn(4)) return changeIdTaker();
   const IntfId port = random_.pick(scene_.ports);
   if (random_.oneIn(3)) {
     journal_.note("delete the LAG entry of ", port);
@@ -184,6 +189,18 @@ void Inputs::changeLagMember() {
     db_.lagConfig.phyIntfAdd(port, entry);
   } else {
     db_.lagConfig.phyIntfIs(port)->lagIs(lag);
+  }
+}
+
+void Inputs::changeIdTaker() {
+  const auto& [port, lag] = random_.pick(scene_.idTakers);
+  unmappedLagMemberChanged = true;
+  if (db_.lagConfig.phyIntfHas(port)) {
+    journal_.note("delete the LAG entry of ", port);
+    db_.lagConfig.phyIntfDel(port);
+  } else {
+    journal_.note(port, " is configured into ", lag);
+    db_.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(lag));
   }
 }
 

@@ -20,6 +20,10 @@ class Inputs {
   void numberPortMapAfresh();
   void raiseVersion();
 
+  /// A port outside the port map has changed its LAG, which the agent sees only when it starts or
+  /// takes a port map version.
+  bool unmappedLagMemberChanged = false;
+
  private:
   using Step = void (Inputs::*)();
 
@@ -41,6 +45,7 @@ class Inputs {
 
   // LAGs.
   void changeLagMember();
+  void changeIdTaker();
   void changeLagStatus();
   void changeLagSwitching();
   void changeForwardingModel();

@@ -61,6 +61,14 @@ Fabra::IntfId Insides::nameOfMapId(U32 id) const {
   return agent_->agentSm()->lagMapIdPool()->lagOf(LagMapId(static_cast<U16>(id)));
 }
 
+U32 Insides::freeMapIds() const {
+  return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->freeLagMapIds());
+}
+
+U32 Insides::waitingLags() const {
+  return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->waitings());
+}
+
 bool Insides::hasCondensedFlushes() const {
   return !agent_->agentSm()->condensedFlushRequest()->empty();
 }

@@ -21,6 +21,8 @@ class Insides {
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
   /// The port-channel that the id stands for in the records: its holder, or else its last one.
   Fabra::IntfId nameOfMapId(U32 id) const;
+  U32 freeMapIds() const;
+  U32 waitingLags() const;
 
   bool hasCondensedFlushes() const;
   /// The flush driver waits for the MAC-table agent.

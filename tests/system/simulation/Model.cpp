@@ -44,7 +44,8 @@ std::optional<Place> PortMap::bitOf(IntfId intf) const {
   return entry->second;
 }
 
-Model::Model(const Sim::Database& db, PortMap portMap) : portMap(std::move(portMap)), db_(db) {
+Model::Model(const Sim::Database& db, PortMap portMap, std::set<IntfId> lagsWithoutId)
+    : portMap(std::move(portMap)), lagsWithoutId(std::move(lagsWithoutId)), db_(db) {
   for (const auto& vlan : db.bridgingConfig.vlanConfigIterator()) addVlan(*vlan.value);
   addSubinterfaces();
   // After those two, because a blocked tag takes its port out whoever has put it in.
@@ -64,6 +65,14 @@ IntfId Model::actingInterface(IntfId port) const {
   return model == standalone || model == reserved ? port : entry->lag()->intfId();
 }
 
+std::set<IntfId> Model::lagsInUse() const {
+  std::set<IntfId> lags;
+  for (const auto& entry : portMap.places) {
+    if (const IntfId actor = actingInterface(entry.first); actor != entry.first) lags.insert(actor);
+  }
+  return lags;
+}
+
 bool Model::forwards(VlanId vlan, IntfId intf) const {
   const auto* const named = db_.topologyConfig.vidToTopoMap(vlan);
   const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
@@ -81,6 +90,7 @@ bool Model::listsAsBlocked(VlanId vlan, IntfId port) const {
 bool Model::carries(VlanId vlan, IntfId port) const {
   const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(vlan);
   const IntfId actor = actingInterface(port);
+  if (lagsWithoutId.contains(actor)) return false;
   // What the topology may still list for an active LAG member itself doesn't count.
   return config && config->intfHas(actor) && forwards(vlan, actor);
 }

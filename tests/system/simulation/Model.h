@@ -1,5 +1,7 @@
 // What the chips and the published state must be, from the present inputs alone. It has no memory,
-// uses plain sets, and shares no code with the agent.
+// uses plain sets, and shares no code with the agent. Only which port-channels have a LAG map id
+// comes from the agent: when more have members than there are ids, that depends on the order in
+// which they asked.
 #pragma once
 
 #include "system/simulation/Published.h"
@@ -43,9 +45,14 @@ struct VlanEntries {
 class Model {
  public:
   /// `portMap` is the one in force, which the database may since have left behind.
-  Model(const Sim::Database& db, PortMap portMap);
+  Model(const Sim::Database& db, PortMap portMap, std::set<IntfId> lagsWithoutId);
+
+  /// The port-channels that a port in the port map is an active member of.
+  std::set<IntfId> lagsInUse() const;
 
   PortMap portMap;
+  /// Whose members carry none of its VLANs.
+  std::set<IntfId> lagsWithoutId;
   /// The ids that a VLAN, a translation or a subinterface uses.
   std::map<VlanId, VlanEntries> vlans;
   /// Mirror destinations and recirculation ports: tagged under every VLAN id.

@@ -87,6 +87,7 @@ void Run::start() {
   // The agent waits for the first version, and the chips must stay as they are meanwhile.
   if (random_.oneIn(8)) inputs_.numberPortMapAfresh();
   journal_.note("START");
+  if (std::exchange(inputs_.unmappedLagMemberChanged, false)) undisturbed_ = false;
   box_.startAgent();
 }
 
@@ -118,6 +119,13 @@ void Run::endAgent() {
     tally_.endsWithFlushesCondensed += agent->hasCondensedFlushes();
     tally_.endsWithFlushesStalled += agent->hasCondensedFlushes() && agent->flushesStalled();
     flushCheck_->agentStops(*agent);
+    // Only a switch port gets its LAG map id back, and while others wait, another may take it.
+    const auto passesOn = [&](IntfId lag) {
+      return agent->mapIdOf(lag) && !db_.bridgingConfig.switchIntfConfigHas(lag);
+    };
+    if (agent->waitingLags() != 0 && std::ranges::any_of(scene_.lags, passesOn)) {
+      undisturbed_ = false;
+    }
   }
   chipCheck_.agentStopped();
   box_.stopAgent();

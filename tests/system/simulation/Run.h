@@ -23,6 +23,8 @@ struct Tally {
   U64 endsWithFlushesCondensed = 0;
   U64 endsWithFlushesStalled = 0;
   U64 idleChecks = 0;
+  /// Of those, the ones with a port-channel that waits for a LAG map id.
+  U64 idleChecksWithLagWaiting = 0;
   U32 mostFlushesOutstanding = 0;
 };
 
@@ -59,6 +61,7 @@ class Run {
   // Checks.cpp
   void observe();
   void followPortMap();
+  void followMapIds(const Insides& agent);
   void checkIdleAgent(const Insides& agent);
   void checkPublished() const;
   void verify();
@@ -91,6 +94,8 @@ class Run {
   /// The port map in force, and the version under which the running agent has taken it.
   PortMap portMap_;
   U32 versionInForce_ = 0;
+  /// As the running agent has them.
+  std::set<IntfId> lagsWithoutId_;
   /// None while it is out of date.
   std::optional<Model> model_;
   /// The idle checks have held, and nothing has happened since.

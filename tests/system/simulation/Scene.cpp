@@ -21,6 +21,13 @@ Scene::Scene(Random& random) {
   fixed = kind != unknown;
   slots = fixed ? std::vector{kind, kind} : std::vector{jericho, petra, unknown, arad};
   portsPerFap = kind == arad ? 32 : 128;
+  if (kind == arad && random.oneIn(4)) {
+    // One FAP, whose ports make as many LAG map ids.
+    slots.pop_back();
+    for (U32 n = random.between(portsPerFap - 3, portsPerFap + 2); n > 0; --n) {
+      idTakers.emplace_back(Mox::join({"Et", 100 + n}), Mox::join({"Po", 100 + n}));
+    }
+  }
 
   crowded = random.oneIn(10);
   for (U32 n = crowded ? portsOfACrowd : random.between(2, 6); n > 0; --n) {
@@ -47,6 +54,7 @@ Sim::Database& Scene::describe(Sim::Database& db) const {
 Mox::String8 Scene::stringValue() const {
   Mox::String8 text = fixed ? "a fixed system of" : "a chassis of";
   for (const FapType type : slots) text += Mox::join({" ", type});
+  if (!idTakers.empty()) text += Mox::join({", with ", idTakers.size(), " port-channels more"});
   return text;
 }
 

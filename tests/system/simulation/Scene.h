@@ -24,6 +24,9 @@ struct Scene {
   U32 portsPerFap = 0;
   /// Has enough ports and VLANs to fill the MAC-table agent's directory.
   bool crowded = false;
+  /// Port-channels that take up nearly all LAG map ids, or more, each with a port of its own that
+  /// is in no port map. Those that ask after them may find none.
+  std::vector<std::pair<IntfId, IntfId>> idTakers;
 
   std::vector<IntfId> ports;
   std::vector<IntfId> lags;

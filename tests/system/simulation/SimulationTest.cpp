@@ -48,10 +48,11 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
   }
   Mox::traceSinkIs(nullptr);
   std::cout << "Seeds " << first << " to " << last << ": " << tally.steps << " steps, "
-            << tally.turns << " turns, " << tally.idleChecks << " idle checks, " << tally.cleanStops
-            << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
-            << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
-            << tally.crashesWhileIdle << " with the chips at rest), "
+            << tally.turns << " turns, " << tally.idleChecks << " idle checks ("
+            << tally.idleChecksWithLagWaiting << " with a port-channel waiting for an id), "
+            << tally.cleanStops << " clean stops, " << tally.crashes << " crashes ("
+            << tally.crashesInStartUp << " in start-up, " << tally.crashesWithRingBusy
+            << " with the ring busy, " << tally.crashesWhileIdle << " with the chips at rest), "
             << tally.endsWithFlushesCondensed << " of them with flushes still condensed ("
             << tally.endsWithFlushesStalled << " with the flush driver stalled), up to "
             << tally.mostFlushesOutstanding << " flush requests outstanding\n";
