@@ -282,6 +282,8 @@ class AgentSm : public Mox::PtrInterface {
   void handleTopoConfig();
   /// Marks the topology and arms its processor.
   void doQueueTopo(const Mox::Name& topoName);
+  /// No VLAN of the topology is queued, or has a request in flight.
+  bool areVlansSettled(const Mox::Name& topoName) const;
 
   MOX_OWNED(topoToVlanMap, TopoToVlanMap);
   /// Which of the sets in `topoToVlanMap` holds a VLAN.

@@ -84,6 +84,8 @@ bool AgentSm::MoxTopoConfig::MoxTopoPortConfig::tryLearningWithoutProgramming(
   // Only while the topology is at rest does the published state say what the chips do.
   if (dirty || agentSm().topoBacklogDir()->topoBacklogHas(topoName())) return false;
   if (status && status->state() == forwarding) return false;
+  // A status entry may be new, and a VLAN of the topology on its way may carry the port yet.
+  if (!agentSm().areVlansSettled(topoName())) return false;
   MOX_TRACE(5, "Update topoPortStatus");
   doPublish(status);
   return true;

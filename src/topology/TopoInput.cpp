@@ -1,6 +1,7 @@
 // Topologies, their ports and the status entries of both, as they come and go.
 
 #include "backlog/TopoCodef.h"
+#include "backlog/VlanCodef.h"
 #include "topology/Reactors.h"
 
 namespace Hardware::KelpTopo {
@@ -91,6 +92,15 @@ void AgentSm::handleTopoConfig() {
 void AgentSm::doQueueTopo(const Mox::Name& topoName) {
   topoBacklogDir()->topoBacklogIs(topoName, true);
   doScheduleTopoBacklogProcessing();
+}
+
+bool AgentSm::areVlansSettled(const Mox::Name& topoName) const {
+  if (const MappedVlan* const mapped = topoToVlanMap()->mappedVlan(topoName)) {
+    for (const VlanId vlan : mapped->vlanKeys()) {
+      if (!vlanCodef()->isSettled(vlan)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace Hardware::KelpTopo

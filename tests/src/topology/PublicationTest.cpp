@@ -72,6 +72,18 @@ TEST_F(SpanningTree, LearningWaitsBehindAChangeThatIsUnderWay) {
   }
 }
 
+TEST_F(SpanningTree, LearningWaitsForTheVlansOfATopologyThatIsBack) {
+  holdRing();
+  db.topologyConfig.topoConfigDel("Mst0");
+  settle();
+  const auto mst0 = Mox::make<Bridging::Topology::TopoConfig>("Mst0");
+  mst0->topoPortConfigIs(intf("Ethernet1"))->stateIs(forwarding);
+  mst0->topoPortConfigIs(intf("Ethernet2"))->stateIs(learning);
+  db.topologyConfig.topoConfigAdd("Mst0", mst0);
+  expectPublishedOnRelease("Ethernet2", disabled, learning);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
 TEST_F(SpanningTree, TopologyWithoutVlansPublishesItsStates) {
   holdRing();
   setPortState("Ethernet1", forwarding, "Mst1");
