@@ -79,6 +79,13 @@ Ports Chips::ports(U32 fap, Table table, U32 entry) const {
   return setBits(agreedBytes(fap, table, entry, 1));
 }
 
+bool Chips::anyCoreHas(U32 fap, Table table, U32 entry, U32 bit) const {
+  for (U32 core = 0; core < file_.model(fap).cores; ++core) {
+    if (file_.entries(fap, {core, table, entry}, 1)[bit / 8] >> bit % 8 & 1) return true;
+  }
+  return false;
+}
+
 std::map<U32, Ports> Chips::entries(U32 fap, Table table) const {
   const TableLayout& layout = file_.model(fap).layout(table);
   const auto bytes = agreedBytes(fap, table, 0, layout.entries);

@@ -44,6 +44,8 @@ class Chips {
   std::vector<U32> faps() const;
 
   Ports ports(U32 fap, Table table, U32 entry) const;
+  /// Whether either core has the bit, which may be half written.
+  bool anyCoreHas(U32 fap, Table table, U32 entry, U32 bit) const;
   /// The entries that aren't empty.
   std::map<U32, Ports> entries(U32 fap, Table table) const;
   /// All entries as they lie, for comparing whole tables.

@@ -85,11 +85,14 @@ TEST_F(Chips, RejectWhatMakesNoSense) {
   EXPECT_THAT(tablesInUse(aradFap), IsEmpty());
 }
 
-TEST_F(Chips, CoresThatDifferAreAnError) {
+TEST_F(Chips, CoresThatDifferAreAnErrorButForTheQuestionWhetherEitherHasABit) {
   chips.execute(write(jerichoFap, 59, 0x350000 + 10, 16, 1));
   EXPECT_RAISES(chips.entries(jerichoFap, Table::ihpVlan), Mox::Exception,
                 HasSubstr("the cores of FAP 3 differ in ihpVlan entry 10"));
   EXPECT_THAT(chips.ports(jerichoFap, Table::ihpVlan, 11), IsEmpty());
+  EXPECT_TRUE(chips.anyCoreHas(jerichoFap, Table::ihpVlan, 10, 0));
+  EXPECT_FALSE(chips.anyCoreHas(jerichoFap, Table::ihpVlan, 10, 1));
+  EXPECT_FALSE(chips.anyCoreHas(jerichoFap, Table::ihpVlan, 11, 0));
 }
 
 TEST_F(Chips, ADownloadReportsOnlyTheEntriesThatItChanges) {

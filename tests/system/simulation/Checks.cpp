@@ -3,6 +3,8 @@
 
 namespace Simulation {
 
+using Bridging::Topology::PortState;
+
 void Run::observe() {
   if (const std::string error = Support::takeHandlerError(); !error.empty()) {
     fail("a handler raised an error: ", error);
@@ -15,6 +17,7 @@ void Run::observe() {
 
   if (!model_) model_.emplace(db_, portMap_, lagsWithoutId_);
   flushCheck_->observe(*model_, agent);
+  checkNewBlocks(agent);
   // Withheld flush reports hold nothing else up, so they excuse nothing else.
   if (agent && !checked_ && Mox::activityManager().idle() && box_.board().ringEmpty()) {
     checkIdleAgent(*agent);
@@ -56,6 +59,8 @@ void Run::handleChipChange(const Sim::Chips::Change& change) {
 
 void Run::checkIdleAgent(const Insides& agent) {
   ++tally_.idleChecks;
+  tally_.idleChecksWithMemberListedApart += model_->listsMemberApart();
+  tally_.idleChecksWithBlockInRefusedVlan += model_->blocksInRefusedVlan();
   agent.checkNothingLeft();
   for (const IntfId lag : model_->lagsInUse()) {
     if (agent.mapIdOf(lag) || agent.freeMapIds() == 0) continue;
@@ -63,7 +68,10 @@ void Run::checkIdleAgent(const Insides& agent) {
   }
   tally_.idleChecksWithLagWaiting += agent.waitingLags() != 0;
   for (const U32 fap : box_.board().chips().faps()) {
-    if (!garbledUntil_.contains(fap)) chipCheck_.check(fap, *model_);
+    if (garbledUntil_.contains(fap)) continue;
+    chipCheck_.check(fap, *model_);
+    chipCheck_.checkBlocks(fap, *model_);
+    unrepaired_.erase(fap);
   }
   checkPublished();
   if (box_.idle()) flushCheck_->checkNothingOwed(agent);
@@ -86,6 +94,52 @@ void Run::checkPublished() const {
   }
   for (const std::string& line : lines) {
     if (!wanted.contains(line)) fail("wrongly published: ", line);
+  }
+}
+
+/// A port that is newly published as not forwarding has left the VLANs of its topology on the
+/// chips by then; but where the present inputs want it again, or where it may be the doing of
+/// another client.
+void Run::checkNewBlocks(const std::optional<Insides>& agent) {
+  auto states = Published::in(db_).portStates;
+  for (const auto& [topology, ports] : agent ? states : decltype(states)()) {
+    const auto before = published_.find(topology);
+    for (const auto& [intf, state] : ports) {
+      if (state == PortState::forwarding) continue;
+      const bool existed = before != published_.end() && before->second.contains(intf);
+      // A new entry starts out disabled, before anything is published in it.
+      if (existed ? before->second.at(intf) == state : state == PortState()) continue;
+      for (const auto& [id, entries] : model_->vlans) {
+        const auto* const named = db_.topologyConfig.vidToTopoMap(id);
+        if (named && named->name() == topology) checkNewBlock(*agent, intf, state, id, entries);
+      }
+    }
+  }
+  published_ = std::move(states);
+  lagsSeen_.clear();
+  if (agent) {
+    for (const IntfId port : scene_.ports) lagsSeen_[port] = agent->lagOf(port);
+  }
+}
+
+void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, VlanId id,
+                        const VlanEntries& entries) {
+  const IntfId lag = intf.isPortChannel() ? intf : IntfId();
+  for (const auto& [port, place] : model_->portMap.places) {
+    if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
+    // A port that joins or leaves a port-channel after its state is published carries VLANs as
+    // that change has it.
+    if (agent.lagOf(port) != lag || lagsSeen_[port] != lag) continue;
+    if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
+    ++tally_.publishedBlocksChecked;
+    for (const Sim::Table table : {Sim::Table::ihpVlan, Sim::Table::egqVsi}) {
+      const bool ingress = table == Sim::Table::ihpVlan;
+      if (!chipCheck_.holds(table, id, place)) continue;
+      if ((ingress ? entries.ingress : entries.egress).contains(place)) continue;
+      if (agent.mayBeOthers(id, place.fap, place.port, ingress)) continue;
+      fail(intf, " is published as ", state, ", but FAP ", place.fap, " still has ", port, " in ",
+           table, " entry ", id);
+    }
   }
 }
 

@@ -65,6 +65,11 @@ class ChipCheck::Image {
   void tolerate(U32 entry, U32 bit) {
     if (bitIn(held_, entry * entryBytes_ * 8 + bit)) set(entry, bit);
   }
+  void tolerate(VlanId id, const Places& places) {
+    for (const Place place : places) {
+      if (place.fap == fap_) tolerate(id.value(), place.port);
+    }
+  }
   void tolerate(VlanId id) {
     const size_t at = id.value() * entryBytes_;
     std::copy_n(&held_[at], entryBytes_, &wanted_[at]);
@@ -110,13 +115,31 @@ void ChipCheck::check(U32 fap, const Model& model) {
 ChipCheck::Image ChipCheck::members(U32 fap, Table table, const Model& model) const {
   Image image(chips_, fap, table);
   for (const auto& [id, entries] : model.vlans) {
-    if (entries.refused) {
-      image.tolerate(id);
-    } else {
-      image.set(id, table == Table::ihpVlan ? entries.ingress : entries.egress);
-    }
+    const Places& wanted = table == Table::ihpVlan ? entries.ingress : entries.egress;
+    // A refused VLAN loses ports all the same.
+    entries.refused ? image.tolerate(id, wanted) : image.set(id, wanted);
   }
   return image;
+}
+
+bool ChipCheck::holds(Table table, VlanId vlan, Place place) const {
+  return chips_.anyCoreHas(place.fap, table, vlan.value(), place.port);
+}
+
+void ChipCheck::checkBlocks(U32 fap, const Model& model) const {
+  for (const auto& [id, entries] : model.vlans) {
+    for (const Place place : model.blocked(id)) {
+      if (place.fap != fap) continue;
+      for (const Table table : {Table::ihpVlan, Table::egqVsi}) {
+        const bool ingress = table == Table::ihpVlan;
+        if (!holds(table, id, place)) continue;
+        if ((ingress ? entries.ingressOnOwnTerms : entries.egressOnOwnTerms).contains(place))
+          continue;
+        fail("FAP ", fap, ", ", table, " entry ", id, " has port ", place.port,
+             ", which its topology blocks");
+      }
+    }
+  }
 }
 
 ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) {

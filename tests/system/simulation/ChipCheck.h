@@ -1,7 +1,8 @@
 // Holds every byte of the chips' five tables against the shadows and against the model. By design,
 // three things may lag behind the model:
 //
-//  - the entries of a VLAN while it is refused, but for the bits of the ports with a role;
+//  - the ports that a VLAN gains while it is refused, and its tag bits but for those of the ports
+//    with a role;
 //  - the STP entries of a FAP port that no interface occupies;
 //  - tag bits from before a restart, under an id that no VLAN, translation or subinterface uses.
 #pragma once
@@ -19,6 +20,13 @@ class ChipCheck {
   /// gone.
   void agentStopped();
   void check(U32 fap, const Model& model);
+  /// No port is in an ingress or egress entry whose id's topology lists the port, or the
+  /// port-channel that it is active in, as not forwarding; but where a translation or a
+  /// subinterface puts it on terms of its own. This holds whatever the model wants.
+  void checkBlocks(U32 fap, const Model& model) const;
+  /// Whether the chip has the place in the VLAN's entry of an ingress or egress table, on either
+  /// core.
+  bool holds(Sim::Table table, VlanId vlan, Place place) const;
 
  private:
   class Image;

@@ -52,6 +52,23 @@ bool Insides::atRest(Bridging::VlanId vlan) const {
          !main.vlanBacklogDir()->vlanBacklogHas(vlan) && !main.xactConfigApp()->xactConfigHas(vlan);
 }
 
+bool Insides::mayBeOthers(Bridging::VlanId id, U32 fap, U32 port, bool ingress) const {
+  const TopoSchanSm& writer = *agent_->topoSchanSm();
+  const Constants& constants = *writer.constants();
+  const auto vector = [&] { return BitVector::BitVectorIs(constants.frontPanelPortsPerSystem()); };
+  for (const AppId app : {AppId::appSubIntfSm, AppId::appVlanMappingSm}) {
+    const XactConfigApp* const requests = writer.xactConfigAppDir()->xactConfigApp(app);
+    if (requests && requests->xactConfigHas(id)) return true;
+    const AppVlanBitVectors* const stored = writer.appVlanBitVectors(app);
+    if (!stored) continue;
+    const VlanVectors held{vector(), vector(), vector(), vector()};
+    stored->doMergeInto(held, id);
+    const BitVector& ports = ingress ? *held.ingressPortVlanBV : *held.egressPortVlanBV;
+    if (ports.data(fap * constants.frontPanelPortsPerFap() + port)) return true;
+  }
+  return false;
+}
+
 std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {
   const LagMapId id = agent_->agentSm()->lagIntfIdToMappedId(lag);
   return id.isNull() ? std::nullopt : std::optional<U32>(id.value());
@@ -68,6 +85,8 @@ U32 Insides::freeMapIds() const {
 U32 Insides::waitingLags() const {
   return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->waitings());
 }
+
+Fabra::IntfId Insides::lagOf(Fabra::IntfId port) const { return agent_->agentSm()->oldLag(port); }
 
 bool Insides::hasCondensedFlushes() const {
   return !agent_->agentSm()->condensedFlushRequest()->empty();

@@ -18,11 +18,16 @@ class Insides {
   void checkNothingLeft() const;
   /// The main client has done all that it means to do for the VLAN.
   bool atRest(Bridging::VlanId vlan) const;
+  /// A client whose requests a port's new state doesn't wait for has the port in an ingress or
+  /// egress entry, as far as the writer knows, or has a request for the entry on its way.
+  bool mayBeOthers(Bridging::VlanId id, U32 fap, U32 port, bool ingress) const;
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
   /// The port-channel that the id stands for in the records: its holder, or else its last one.
   Fabra::IntfId nameOfMapId(U32 id) const;
   U32 freeMapIds() const;
   U32 waitingLags() const;
+  /// The port-channel that the agent has taken the port into, if any.
+  Fabra::IntfId lagOf(Fabra::IntfId port) const;
 
   bool hasCondensedFlushes() const;
   /// The flush driver waits for the MAC-table agent.

@@ -73,6 +73,52 @@ std::set<IntfId> Model::lagsInUse() const {
   return lags;
 }
 
+Places Model::actingFor(IntfId intf) const {
+  Places places;
+  for (const auto& [port, place] : portMap.places) {
+    if (actingInterface(port) == intf && portMap.bitOf(port)) places.insert(place);
+  }
+  return places;
+}
+
+Places Model::blocked(VlanId id) const {
+  const auto* const named = db_.topologyConfig.vidToTopoMap(id);
+  const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
+  Places places;
+  if (!topology) return places;
+  for (const auto& [intf, port] : topology->topoPortConfigIterator()) {
+    if (port->state() == PortState::forwarding) continue;
+    places.merge(actingFor(intf));
+  }
+  return places;
+}
+
+bool Model::listsMemberApart() const {
+  for (const auto& [vlan, config] : db_.bridgingConfig.vlanConfigIterator()) {
+    const auto* const named = db_.topologyConfig.vidToTopoMap(vlan);
+    const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
+    if (!topology) continue;
+    for (const auto& [port, place] : portMap.places) {
+      const IntfId lag = actingInterface(port);
+      if (lag == port || !config->intfHas(lag) || !topology->topoPortConfigHas(port)) continue;
+      if (forwards(vlan, port) != forwards(vlan, lag)) return true;
+    }
+  }
+  return false;
+}
+
+bool Model::blocksInRefusedVlan() const {
+  for (const auto& [id, entries] : vlans) {
+    const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(id);
+    if (!entries.refused || !config) continue;
+    const Places blockedHere = blocked(id);
+    for (const auto& [port, place] : portMap.places) {
+      if (blockedHere.contains(place) && config->intfHas(actingInterface(port))) return true;
+    }
+  }
+  return false;
+}
+
 bool Model::forwards(VlanId vlan, IntfId intf) const {
   const auto* const named = db_.topologyConfig.vidToTopoMap(vlan);
   const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
@@ -126,8 +172,11 @@ void Model::addSubinterfaces() {
 
     const VlanId tag(config->vlanTag().value());
     vlans[tag].ingress.insert(*place);
+    vlans[tag].ingressOnOwnTerms.insert(*place);
     vlans[tag].tagged.insert(*place);
-    vlans[VlanId(internal->vlan().value())].egress.insert(*place);
+    VlanEntries& internalVlan = vlans[VlanId(internal->vlan().value())];
+    internalVlan.egress.insert(*place);
+    internalVlan.egressOnOwnTerms.insert(*place);
   }
 }
 
@@ -147,12 +196,16 @@ void Model::addTranslations(IntfId intf, Translations input) {
 
 void Model::programTranslations(IntfId port, Place place, const Translations& input) {
   const std::optional<VlanId> native = tagOf(input.ingressNative);
+  // A translated tag is admitted as the VLAN carries the port, whatever the tag's own topology.
   for (const auto& [tag, vlan] : input.ingress) {
     // A native mapping of the tag overrides its translation.
     if (native == tag) continue;
-    Places& admitted = vlans[tag].ingress;
-    admitted.erase(place);
-    if (carries(VlanId(vlan.value()), port)) admitted.insert(place);
+    VlanEntries& entries = vlans[tag];
+    entries.ingress.erase(place);
+    entries.ingressOnOwnTerms.erase(place);
+    if (!carries(VlanId(vlan.value()), port)) continue;
+    entries.ingress.insert(place);
+    entries.ingressOnOwnTerms.insert(place);
   }
   for (const auto& [vlan, tag] : input.egress) vlans[VlanId(tag.value())].tagged.insert(place);
   // A native mapping depends on no VLAN, but gives way to spanning tree in the tag's topology.

@@ -40,6 +40,10 @@ struct VlanEntries {
   Places tagged;
   /// A tagged member is also a mirror destination, or a virtual cable on this VLAN.
   bool refused = false;
+  /// What translations and subinterfaces admit and send on terms of their own, in which the
+  /// topology of this id has no say.
+  Places ingressOnOwnTerms;
+  Places egressOnOwnTerms;
 };
 
 class Model {
@@ -66,9 +70,21 @@ class Model {
   /// The ports and LAGs under whose names each VLAN learns addresses.
   std::map<VlanId, std::set<IntfId>> learners;
 
- private:
+  /// The ports that the interface forwards for, or not: itself if it stands alone, and a
+  /// port-channel's active members.
+  Places actingFor(IntfId intf) const;
+  /// Those of the interfaces that the id's topology lists as not forwarding.
+  Places blocked(VlanId id) const;
   /// The LAG that the port is an active member of; else the port itself.
   IntfId actingInterface(IntfId port) const;
+
+  // What the histories reach.
+  /// A topology lists an active member of a port-channel of a VLAN, in a state of its own.
+  bool listsMemberApart() const;
+  /// A VLAN is refused while its topology blocks one of its members.
+  bool blocksInRefusedVlan() const;
+
+ private:
   bool forwards(VlanId vlan, IntfId intf) const;
   /// Whether the VLAN's topology lists the interface that acts for the port as not forwarding.
   bool listsAsBlocked(VlanId vlan, IntfId port) const;

@@ -81,6 +81,7 @@ void Run::start() {
   if (random_.oneIn(4)) {
     journal_.note("the published state is lost");
     Published().restore(db_);
+    published_.clear();
     db_.flushRequests.flushRequestDelAll();
     db_.flushReports.flushReportDelAll();
   }
@@ -104,6 +105,7 @@ void Run::crash() {
   tally_.crashesInStartUp += !upToSpeed_;
   tally_.crashesWithRingBusy += !box_.board().ringEmpty();
   tally_.crashesWhileIdle += undisturbed_;
+  tally_.crashesWithRingHeld += ringHeld_;
 
   const Bytes region = region_.save();
   const Published published = Published::in(db_);
@@ -214,6 +216,7 @@ void Run::interrupt() {
   }
   journal_.note("interrupt ", interrupt.id, " of ", interrupt.device);
   checked_ = undisturbed_ = false;
+  unrepaired_.insert(db_.kelpStatus.fapId(interrupt.device).value());
   db_.interruptStatus.interruptIs(interrupt, db_.interruptStatus.interrupt(interrupt) + 1);
   if (Insides::of(box_) && !interruptsSeen_.insert(interrupt).second) {
     garbledUntil_[db_.kelpStatus.fapId(interrupt.device).value()] = Mox::now() + quietPeriod;

@@ -18,6 +18,7 @@ struct Tally {
   U64 crashesInStartUp = 0;
   U64 crashesWithRingBusy = 0;
   U64 crashesWhileIdle = 0;
+  U64 crashesWithRingHeld = 0;
   U64 cleanStops = 0;
   /// Crashes and stops while flushes were condensed, and of those while the driver had stalled.
   U64 endsWithFlushesCondensed = 0;
@@ -25,6 +26,10 @@ struct Tally {
   U64 idleChecks = 0;
   /// Of those, the ones with a port-channel that waits for a LAG map id.
   U64 idleChecksWithLagWaiting = 0;
+  U64 idleChecksWithMemberListedApart = 0;
+  U64 idleChecksWithBlockInRefusedVlan = 0;
+  /// Ports newly published as not forwarding, of which the chips were looked at.
+  U64 publishedBlocksChecked = 0;
   U32 mostFlushesOutstanding = 0;
 };
 
@@ -64,6 +69,9 @@ class Run {
   void followMapIds(const Insides& agent);
   void checkIdleAgent(const Insides& agent);
   void checkPublished() const;
+  void checkNewBlocks(const std::optional<Insides>& agent);
+  void checkNewBlock(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
+                     VlanId id, const VlanEntries& entries);
   void verify();
   void handleChipChange(const Sim::Chips::Change& change);
 
@@ -109,6 +117,13 @@ class Run {
   /// The interrupts that the running agent has had, and when each FAP's repeats will be repaired.
   std::set<Kelp::Interrupts::KelpInterruptData> interruptsSeen_;
   std::map<U32, Mox::Seconds> garbledUntil_;
+  /// The FAPs that may have been garbled since they were last seen right.
+  std::set<U32> unrepaired_;
+
+  /// The port states as published when last observed, and the port-channels that the agent had
+  /// taken the ports into.
+  decltype(Published::portStates) published_;
+  std::map<IntfId, IntfId> lagsSeen_;
 };
 
 }  // namespace Simulation

@@ -49,13 +49,17 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
   Mox::traceSinkIs(nullptr);
   std::cout << "Seeds " << first << " to " << last << ": " << tally.steps << " steps, "
             << tally.turns << " turns, " << tally.idleChecks << " idle checks ("
-            << tally.idleChecksWithLagWaiting << " with a port-channel waiting for an id), "
-            << tally.cleanStops << " clean stops, " << tally.crashes << " crashes ("
-            << tally.crashesInStartUp << " in start-up, " << tally.crashesWithRingBusy
-            << " with the ring busy, " << tally.crashesWhileIdle << " with the chips at rest), "
-            << tally.endsWithFlushesCondensed << " of them with flushes still condensed ("
-            << tally.endsWithFlushesStalled << " with the flush driver stalled), up to "
-            << tally.mostFlushesOutstanding << " flush requests outstanding\n";
+            << tally.idleChecksWithLagWaiting << " with a port-channel waiting for an id, "
+            << tally.idleChecksWithMemberListedApart << " with a LAG member listed apart, "
+            << tally.idleChecksWithBlockInRefusedVlan << " with a block in a refused VLAN), "
+            << tally.publishedBlocksChecked << " published blocks checked, " << tally.cleanStops
+            << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
+            << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
+            << tally.crashesWithRingHeld << " with it held, " << tally.crashesWhileIdle
+            << " with the chips at rest), " << tally.endsWithFlushesCondensed
+            << " of them with flushes still condensed (" << tally.endsWithFlushesStalled
+            << " with the flush driver stalled), up to " << tally.mostFlushesOutstanding
+            << " flush requests outstanding\n";
 }
 
 }  // namespace
