@@ -22,7 +22,7 @@ class ExpectedPorts {
   ExpectedPorts(const AgentSm& agentSm, VlanId vlan)
       : agentSm_(agentSm),
         topo_(agentSm.brTopoConfig()->topoConfigOf(vlan)),
-        bits_(BitVector::BitVectorIs(agentSm.constants()->frontPanelPortsPerSystem())) {
+        bits_(agentSm.constants()->newPortVector()) {
     const Bridging::VlanConfig* const config = agentSm.brConfig()->vlanConfig(vlan);
     if (!config || !topo_) return;
 

@@ -10,7 +10,7 @@ namespace Hardware::KelpTopo {
 
 BitVector& AgentSm::lagMaskOf(VlanId vlan) {
   if (BitVector* mask = lagPortBitVector(vlan)) return *mask;
-  const auto mask = BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem());
+  const auto mask = constants()->newPortVector();
   mask->doSetAll();
   lagPortBitVectorIs(vlan, mask);
   return *mask;

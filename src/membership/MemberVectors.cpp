@@ -11,10 +11,10 @@ namespace Hardware::KelpTopo {
 
 void AgentSm::doMaybeCreateMemberVectors(VlanId vlan) {
   if (!vlanPortBitVectorHas(vlan)) {
-    vlanPortBitVectorIs(vlan, BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+    vlanPortBitVectorIs(vlan, constants()->newPortVector());
   }
   if (!vlanLagPortBitVectorHas(vlan)) {
-    vlanLagPortBitVectorIs(vlan, BitVector::BitVectorIs(constants()->lagPortsPerSystem()));
+    vlanLagPortBitVectorIs(vlan, constants()->newLagVector());
   }
 }
 

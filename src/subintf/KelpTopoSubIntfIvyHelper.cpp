@@ -86,7 +86,7 @@ BitVector* KelpTopoSubIntfIvyHelper::portVector(VlanId vlanId, bool isInternal) 
 }
 
 void KelpTopoSubIntfIvyHelper::doAllocatePortVector(VlanId vlanId, bool isInternal) {
-  const auto ports = BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem());
+  const auto ports = constants()->newPortVector();
   if (isInternal) {
     MOX_TRACE(5, "Allocating bit vlanPortEgressBitVector for vlanId: ", vlanId);
     subIntfSm()->vlanPortEgressBitVectorIs(vlanId, ports);

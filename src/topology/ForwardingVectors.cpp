@@ -9,10 +9,10 @@ void AgentSm::doInitTopoPortBitVectorPerVlan(VlanId vlanId) {
   MOX_TRACE(8, "doInitTopoPortBitVectorPerVlan");
   const Blinklog::BlockTimerMsg timer(__func__);
   if (!topoPortBitVectorHas(vlanId)) {
-    topoPortBitVectorIs(vlanId, BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+    topoPortBitVectorIs(vlanId, constants()->newPortVector());
   }
   if (!topoLagPortBitVectorHas(vlanId)) {
-    topoLagPortBitVectorIs(vlanId, BitVector::BitVectorIs(constants()->lagPortsPerSystem()));
+    topoLagPortBitVectorIs(vlanId, constants()->newLagVector());
   }
   BitVector& ports = *topoPortBitVector(vlanId);
   BitVector& lags = *topoLagPortBitVector(vlanId);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kelp/Status.h"
+#include "types/BitVector.h"
 #include "types/Common.h"
 
 namespace Hardware::KelpTopo {
@@ -25,6 +26,13 @@ class Constants : public Mox::Entity {
     return frontPanelPortsPerFap() * kelpStatus_->maxFapsInSystem();
   }
   U32 lagPortsPerSystem() const { return std::min(frontPanelPortsPerSystem(), maxLags); }
+
+  /// An empty vector of ports by system port id.
+  Mox::Ptr<BitVector> newPortVector() const {
+    return BitVector::BitVectorIs(frontPanelPortsPerSystem());
+  }
+  /// An empty vector of LAGs by map id.
+  Mox::Ptr<BitVector> newLagVector() const { return BitVector::BitVectorIs(lagPortsPerSystem()); }
 
   bool allocateAradStpIngressTableShadow() const { return mayHave(Kelp::FapType::arad); }
   bool allocateJerichoStpIngressTableShadow() const { return mayHave(Kelp::FapType::jericho); }

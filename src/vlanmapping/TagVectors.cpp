@@ -39,10 +39,9 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
 void VlanMappingXactSm::doAllocateTagVectors(VlanId vlanTag) {
   if (ingressVlanTagPortBitVectorHas(vlanTag)) return;
   MOX_TRACE(5, "Allocating bit vectors for vlanTag: ", vlanTag);
-  const U32 size = constants()->frontPanelPortsPerSystem();
-  ingressVlanTagPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
-  egressVlanTagPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
-  blockedVlanPortBitVectorIs(vlanTag, BitVector::BitVectorIs(size));
+  ingressVlanTagPortBitVectorIs(vlanTag, constants()->newPortVector());
+  egressVlanTagPortBitVectorIs(vlanTag, constants()->newPortVector());
+  blockedVlanPortBitVectorIs(vlanTag, constants()->newPortVector());
   // Even if no port gets a bit: the chips may still hold one from before a restart.
   vlanMappingCodef()->doQueue(vlanTag);
 }

@@ -57,7 +57,7 @@ void VlanMappingXactSm::handleInitialized() {
                                          .xactStatusApp = xactStatusApp(),
                                          .appConfigReplayStatus = inputs_.appConfigReplayStatus},
                      this);
-  portEgressBitVectorIs(BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
+  portEgressBitVectorIs(constants()->newPortVector());
 
   // Every tag has its final bits before the processor first runs, so that the replay which it then
   // reports takes nothing out of the chips that belongs there.

@@ -77,8 +77,8 @@ void TopoSchanSm::doProcessRecircPortInfo(Kelp::RecircPort recircPort, bool add)
 
   const FapId fap(place.fapId.value());
   const SpId spId = spIdOf(fap, place.fapPortId);
-  vtPortBitVector(recircPortIndex)->doSetVal(spId, add);
-  vtPortBitVector(recircPortRemovalIndex)->doSetVal(spId, !add);
+  recircPorts().doSetVal(spId, add);
+  removedRecircPorts().doSetVal(spId, !add);
   BLINK_TRACE(4, "doProcessRecircPortInfo fapId:", fap, " fapPortId:", place.fapPortId,
               " addFlag:", add);
   dirtyRecircFapIs(fap, true);
@@ -86,10 +86,9 @@ void TopoSchanSm::doProcessRecircPortInfo(Kelp::RecircPort recircPort, bool add)
 
 void TopoSchanSm::doWriteVlanTagForRecircPort(FapId fap) {
   MOX_TRACE(8, "doWriteVlanTagForRecircPort");
-  BitVector& removals = *vtPortBitVector(recircPortRemovalIndex);
-  const Retag change{.fap = fap,
-                     .add = sliceOf(*vtPortBitVector(recircPortIndex), fap),
-                     .withdraw = sliceOf(removals, fap)};
+  BitVector& removals = removedRecircPorts();
+  const Retag change{
+      .fap = fap, .add = sliceOf(recircPorts(), fap), .withdraw = sliceOf(removals, fap)};
   const U32 vlans = doRetag(change);
   for (const U32 port : change.withdraw->setBits()) removals.doClear(spIdOf(fap, port));
 

@@ -47,7 +47,9 @@ void TopoSchanSm::handleReplayDone() {
 
 void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
   MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
-  const VlanVectors merged{newPortVector(), newPortVector(), newPortVector(), newPortVector()};
+  const Constants& sizes = *constants();
+  const VlanVectors merged{sizes.newPortVector(), sizes.newPortVector(), sizes.newPortVector(),
+                           sizes.newPortVector()};
   for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
   merged.ingressPortVlanBV->doClearBitsFrom(*merged.ingressExcludedPortVlanBV);
   xactConfigDir()->xactConfigIs(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,

@@ -8,7 +8,7 @@ void TopoSchanSm::doWriteVlanTagForMirrorDest(SpId spId, Kelp::FapId fapId,
                                               Kelp::FapPortId fapPortId, bool add, bool verify) {
   MOX_TRACE(8, "doWriteVlanTagForMirrorDest");
   const Retag everyVlan{.fap = FapId(fapId.value()), .verify = verify};
-  if (!(add && verify)) vtPortBitVector(mirroringIndex)->doSetVal(spId, add);
+  if (!(add && verify)) mirrorDestPorts().doSetVal(spId, add);
   BLINK_TRACE(4, "doWriteVlanTagForMirrorDest fapId:", fapId, " fapPortId:", fapPortId,
               " addFlag:", add);
 
@@ -29,10 +29,10 @@ void TopoSchanSm::doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::Fa
   const VlanId vlan(muxId);
   const Retag muxVlan{.fap = FapId(fapId.value()), .first = vlan, .last = vlan, .verify = verify};
   if (add && !verify) {
-    if (!vtPortBitVectorHas(muxId)) vtPortBitVectorIs(muxId, newPortVector());
-    vtPortBitVector(muxId)->doSet(spId);
-  } else if (!add && vtPortBitVectorHas(muxId)) {
-    vtPortBitVector(muxId)->doClear(spId);
+    if (!vCablePorts(vlan)) vtPortBitVectorIs(muxId, constants()->newPortVector());
+    vCablePorts(vlan)->doSet(spId);
+  } else if (!add && vCablePorts(vlan)) {
+    vCablePorts(vlan)->doClear(spId);
   }
   BLINK_TRACE(4, "doWriteVlanTagForVCable fapId:", fapId, " fapPortId:", fapPortId,
               " addFlag:", add, " muxId:", muxId);
@@ -114,15 +114,15 @@ void TopoSchanSm::doRetryRefused(VlanId vlan) {
 }
 
 Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {
-  Mox::Ptr<BitVector> ports = vtPortBitVector(mirroringIndex)->clone();
-  if (const BitVector* const cables = vtPortBitVector(vlan.value())) ports->doOrEquals(*cables);
+  Mox::Ptr<BitVector> ports = mirrorDestPorts().clone();
+  if (const BitVector* const cables = vCablePorts(vlan)) ports->doOrEquals(*cables);
   return ports;
 }
 
 bool TopoSchanSm::isTagWanted(VlanId vlan, SpId port) const {
-  for (const U16 key : {mirroringIndex, vlan.value(), recircPortIndex}) {
-    const BitVector* const role = vtPortBitVector(key);
-    if (role && role->data(port)) return true;
+  const BitVector* const cables = vCablePorts(vlan);
+  if (mirrorDestPorts().data(port) || (cables && cables->data(port)) || recircPorts().data(port)) {
+    return true;
   }
   for (const auto& client : appVlanBitVectorsIterator()) {
     if (client.value->isTagged(vlan, port)) return true;

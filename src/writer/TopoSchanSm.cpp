@@ -63,7 +63,7 @@ void TopoSchanSm::handleInitialized() {
   cmdRingStatusIs("cmdRingStatus");
   attachedCoprocessorIs("attachedCoprocessor");
   for (const U16 key : {mirroringIndex, recircPortIndex, recircPortRemovalIndex}) {
-    vtPortBitVectorIs(key, newPortVector());
+    vtPortBitVectorIs(key, constants()->newPortVector());
   }
   shadows_ = ShadowBlock::layOut(*hwShadowIs("vlanTablesShadow"), *constants(), *kelpStatus(),
                                  *frescoMemory(), hwShadowFrescoBase());
@@ -123,10 +123,6 @@ void TopoSchanSm::handleCoprocessor() const {
 void TopoSchanSm::doEnqueue(SchanAccel::SchanCmds::Ptr batch) {
   cmdRingConfig()->doCmdBatchEnq(std::move(batch));
   cmdRingConfig()->enqueueVersionInc(1);
-}
-
-Mox::Ptr<BitVector> TopoSchanSm::newPortVector() const {
-  return BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem());
 }
 
 Mox::Ptr<BitVector> TopoSchanSm::sliceOf(const BitVector& ports, FapId fap) const {

@@ -115,12 +115,18 @@ class TopoSchanSm : public Mox::PtrInterface {
   MOX_OWNED(topoSchanHwCompletionSm, TopoSchanHwCompletionSm);
 
   /// The ports that are tagged whatever the clients ask: under a mux VLAN its virtual-cable ports,
-  /// and under these keys the others.
+  /// and under these keys the others. Read them by the names below.
   MOX_VALUES(vtPortBitVector, VtPortBitVector, U16, Mox::Ptr<BitVector>);
   static constexpr U16 mirroringIndex = 0;
   static constexpr U16 recircPortIndex = 4096;
-  /// Recirculation ports that have gone, and whose tag bits haven't yet.
   static constexpr U16 recircPortRemovalIndex = 4097;
+  /// These three are there from the start.
+  BitVector& mirrorDestPorts() const { return *vtPortBitVector(mirroringIndex); }
+  BitVector& recircPorts() const { return *vtPortBitVector(recircPortIndex); }
+  /// Recirculation ports that have gone, and whose tag bits haven't yet.
+  BitVector& removedRecircPorts() const { return *vtPortBitVector(recircPortRemovalIndex); }
+  /// Null for a VLAN that no virtual-cable port has as its mux VLAN.
+  BitVector* vCablePorts(VlanId muxVlan) const { return vtPortBitVector(muxVlan.value()); }
 
   /// The ring version of each withdrawal that is on its way to the chips.
   MOX_VALUES(mirrorCmdRingEnqVersion, MirrorCmdRingEnqVersion, SpId, U64);
@@ -148,7 +154,6 @@ class TopoSchanSm : public Mox::PtrInterface {
   void handleCoprocessor(const Mox::String8& coprocessorName) const;
   void handleCoprocessor() const;
   void doEnqueue(SchanAccel::SchanCmds::Ptr batch);
-  Mox::Ptr<BitVector> newPortVector() const;
   Mox::Ptr<BitVector> sliceOf(const BitVector& ports, FapId fap) const;
   SpId spIdOf(FapId fap, Kelp::FapPortId fapPortId) const;
 
@@ -201,7 +206,7 @@ class TopoSchanSm : public Mox::PtrInterface {
   /// Those of them whose conflict may have ended while that request was in flight.
   const Mox::Ptr<BitVector> retriesDue_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
   /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
-  const Mox::Ptr<BitVector> deferredWithdrawals_ = newPortVector();
+  const Mox::Ptr<BitVector> deferredWithdrawals_ = constants()->newPortVector();
 };
 
 }  // namespace Hardware::KelpTopo

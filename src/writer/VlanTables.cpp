@@ -34,7 +34,7 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
     doWithdrawMembers(*cmds, vlan, portmap, portmapEgress);
   } else if (!refused) {
     const Mox::Ptr<BitVector> tags = mirrorAndVCablePorts(vlan);
-    tags->doOrEquals(*vtPortBitVector(recircPortIndex));
+    tags->doOrEquals(recircPorts());
     tags->doOrEquals(portmapTag);
     for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
       const FapId fap(number);
@@ -82,10 +82,10 @@ bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
   if (conflicts->isEmpty()) return false;
 
   const U32 port = *conflicts->setBits();
-  const BitVector* const cables = vtPortBitVector(vlan.value());
+  const BitVector* const cables = vCablePorts(vlan);
   BLINK_LOG(4, "doWriteVlanTables: Vlan ", vlan,
             "at fap: ", port / constants()->frontPanelPortsPerFap(),
-            " ignored by mirrorTag: ", vtPortBitVector(mirroringIndex)->data(port),
+            " ignored by mirrorTag: ", mirrorDestPorts().data(port),
             " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
             " portmap: ", portmap.data(port));
   return true;
