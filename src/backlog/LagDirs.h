@@ -2,6 +2,8 @@
 // processing of that backlog writes it, so it tells what has been applied, not what is configured.
 #pragma once
 
+#include <optional>
+
 #include "types/BitVector.h"
 
 namespace Hardware::KelpTopo {
@@ -27,9 +29,41 @@ class LagConfig : public Mox::PtrInterface {
   MOX_VALUES(intf, Intf, Fabra::IntfId, bool);
 };
 
+/// A port-channel's active members, for range-based `for`: none for one that has no `LagConfig`.
+class LagMembers {
+  using Walk = decltype(std::declval<const LagConfig&>().intfKeys());
+  using WalkIterator = decltype(std::declval<const Walk&>().begin());
+
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(const LagConfig* lag) {
+      if (lag) at_.emplace(lag->intfKeys().begin());
+    }
+    Fabra::IntfId operator*() const { return **at_; }
+    void operator++() { ++*at_; }
+    bool operator==(std::default_sentinel_t end) const { return !at_ || *at_ == end; }
+
+   private:
+    std::optional<WalkIterator> at_;
+  };
+
+  explicit LagMembers(const LagConfig* lag) : lag_(lag) {}
+  /// Whether the port-channel has any.
+  explicit operator bool() const { return lag_ != nullptr; }
+  Iterator begin() const { return Iterator(lag_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const LagConfig* lag_;
+};
+
 class LagConfigDir : public Mox::PtrInterface {
  public:
   MOX_OBJECTS(lagConfig, LagConfig, Fabra::IntfId, LagConfig);
+
+  /// The ports that stand for a port-channel.
+  LagMembers membersOf(Fabra::IntfId lag) const { return LagMembers(lagConfig(lag)); }
 };
 
 /// A copy of an active member's own VLANs, taken when it was last processed.

@@ -91,9 +91,9 @@ void VlanConfigSm::handlePort(Fabra::IntfId port, SpId spId, bool member) {
 void VlanConfigSm::handleLag(Fabra::IntfId lag, bool member) {
   traceMembership(lag, member);
   MOX_TRACE(5, " mappedId for intf ", lag, " is ", agentSm()->lagIntfIdToMappedId(lag));
-  if (const LagConfig* lagConfig = agentSm()->lagConfigDir()->lagConfig(lag)) {
+  if (const LagMembers members = agentSm()->lagConfigDir()->membersOf(lag)) {
     BLINK_TRACE(3, "marking members of lag ", lag, " dirty ");
-    for (const Fabra::IntfId port : lagConfig->intfKeys()) {
+    for (const Fabra::IntfId port : members) {
       BLINK_TRACE(3, "marking member port ", port, " dirty ");
       agentSm()->lagBacklogDir()->lagBacklogIs(port, true);
     }

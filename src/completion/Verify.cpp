@@ -63,9 +63,8 @@ class ExpectedPorts {
 
   void addLag(IntfId lag, bool forwarding) {
     MOX_TRACE(7, "Lag Interface", lag);
-    const LagConfig* const config = agentSm_.lagConfigDir()->lagConfig(lag);
-    if (!config || agentSm_.lagIntfIdToMappedId(lag).isNull()) return;
-    for (const IntfId member : config->intfKeys()) {
+    if (agentSm_.lagIntfIdToMappedId(lag).isNull()) return;
+    for (const IntfId member : agentSm_.lagConfigDir()->membersOf(lag)) {
       MOX_TRACE(7, "member port ", member, " portId ", agentSm_.intfIdToSpId(member));
       if (forwarding) add(member);
     }

@@ -20,9 +20,9 @@ SchanAccel::Fapmask memberFaps(const AgentSm& sm, const Bridging::VlanConfig& co
                 " skipping add to vlanFapMask and continuing");
     } else if (!isIntfLag(intf)) {
       addFapOf(intf);
-    } else if (const LagConfig* lagConfig = sm.lagConfigDir()->lagConfig(intf)) {
+    } else if (const LagMembers members = sm.lagConfigDir()->membersOf(intf)) {
       MOX_TRACE(5, "Adding lag port ", intf, " to vlanFapMask");
-      for (const Fabra::IntfId port : lagConfig->intfKeys()) {
+      for (const Fabra::IntfId port : members) {
         MOX_TRACE(5, "Adding lag member port ", port, " to vlanFapMask");
         addFapOf(port);
       }
