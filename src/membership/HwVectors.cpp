@@ -10,22 +10,78 @@
 namespace Hardware::KelpTopo {
 namespace {
 
-// What `doPrintBitVector` must skip to show the set bits, and to show the clear ones.
-constexpr U8 noneSet = 0x00;
-constexpr U8 allSet = 0xff;
-
 bool forwards(const Bridging::Topology::TopoConfig* topo, Fabra::IntfId intf) {
   const Bridging::Topology::TopoPortConfig* port = topo ? topo->topoPortConfig(intf) : nullptr;
   return port && port->state() == Bridging::Topology::PortState::forwarding;
 }
 
-void tagLagMembers(BitVector& tagBits, const LagConfig& lag, const KelpStatusCacheDir& cache) {
-  for (const Fabra::IntfId port : lag.intfKeys()) {
-    const SpId spId = cache.intfIdToSpId(port);
-    if (spId == 0) continue;
-    MOX_TRACE(5, "Adding lag port ", port, " portId ", spId, " to portBitVector");
-    tagBits.doSet(spId);
+/// What a VLAN's hardware vector is made of, in the order in which the dump shows it.
+struct HwPortParts {
+  const BitVector& topoPortBits;
+  Mox::Ptr<BitVector> expandedTopo;
+  const BitVector& lagPortBits;
+  const BitVector& vlanPortBits;
+  Mox::Ptr<BitVector> expandedVlan;
+  Mox::Ptr<BitVector> hwPortBits;
+};
+
+/// Makes the vectors that the computation keeps for the VLAN, the first time: its members, empty
+/// unless it has a configuration, and its LAG mask, with every bit set.
+void doMaybeCreateKeptVectors(AgentSm& sm, Bridging::VlanId vlan) {
+  if (!sm.vlanPortBitVectorHas(vlan)) {
+    MOX_TRACE(5, "No vlanPortBits vector for vlan ", vlan, ", creating");
+    sm.vlanPortBitVectorIs(vlan, sm.constants()->newPortVector());
   }
+  if (!sm.lagPortBitVectorHas(vlan)) {
+    MOX_TRACE(5, "No lagPortBits vector for vlan ", vlan, ", creating");
+    sm.lagMaskOf(vlan);
+  }
+}
+
+HwPortParts computeHwPortParts(AgentSm& sm, Bridging::VlanId vlan) {
+  sm.doInitTopoPortBitVectorPerVlan(vlan);
+  const BitVector* const topoPortBits = sm.topoPortBitVector(vlan);
+  const BitVector* const topoLagPortBits = sm.topoLagPortBitVector(vlan);
+  MOX_ASSERT(topoPortBits);
+  MOX_ASSERT(topoLagPortBits);
+  const Mox::Ptr<BitVector> expandedTopo = topoPortBits->clone();
+  MOX_TRACE(5, "Expanding lag ports for topoPortBits for vlan ", vlan);
+  sm.doExpandLagPorts(*expandedTopo, *topoLagPortBits, /*isTopo=*/true, vlan);
+
+  sm.doInitVlanPortBitVectorPerVlan(vlan);
+  const BitVector& vlanPortBits = *sm.vlanPortBitVector(vlan);
+  const Mox::Ptr<BitVector> expandedVlan = vlanPortBits.clone();
+  if (const BitVector* vlanLagPortBits = sm.vlanLagPortBitVector(vlan)) {
+    MOX_TRACE(5, "Expanding lag ports for vlanPortBits for vlan ", vlan);
+    sm.doExpandLagPorts(*expandedVlan, *vlanLagPortBits, /*isTopo=*/false, vlan);
+    // Only the members of the VLAN's port-channels can get past the LAG mask.
+    sm.doClearLagMembers(*expandedTopo, *vlanLagPortBits, vlan);
+  }
+
+  const BitVector& lagPortBits = sm.lagMaskOf(vlan);
+  Mox::Ptr<BitVector> hwPortBits = expandedTopo->doAnd(*expandedVlan);
+  hwPortBits->doAndEquals(lagPortBits);
+  return {*topoPortBits, expandedTopo, lagPortBits, vlanPortBits, expandedVlan, hwPortBits};
+}
+
+/// Each vector goes to both traces a byte at a time, after a line that names it.
+void dumpHwPortParts(Bridging::VlanId vlan, const HwPortParts& parts) {
+  // What `doPrintBitVector` must skip to show the set bits, and to show the clear ones.
+  constexpr U8 noneSet = 0x00;
+  constexpr U8 allSet = 0xff;
+
+  BLINK_TRACE(9, "printing set topoPortBits for vlan ", vlan);
+  parts.topoPortBits.doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing set expandedTopoPortBits for vlan ", vlan);
+  parts.expandedTopo->doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing unset lagPortBits for vlan ", vlan);
+  parts.lagPortBits.doPrintBitVector(allSet);
+  BLINK_TRACE(9, "printing set vlanPortBits for vlan ", vlan);
+  parts.vlanPortBits.doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing set expandedVlanPortBits for vlan ", vlan);
+  parts.expandedVlan->doPrintBitVector(noneSet);
+  BLINK_TRACE(9, "printing hwVlanPortBits for vlan ", vlan);
+  parts.hwPortBits->doPrintBitVector(noneSet);
 }
 
 }  // namespace
@@ -38,10 +94,8 @@ void AgentSm::doExpandLagPorts(BitVector& portBits, const BitVector& lagBits, bo
   for (const U32 id : lagBits.setBits()) {
     const IntfId lag = lagMappedIdToIntfId(LagMapId(id));
     MOX_TRACE(5, "lag intf id is ", lag);
-    const LagConfig* const lagConfig = lagConfigDir()->lagConfig(lag);
-    if (!lagConfig || (isTopo && !forwards(topo, lag))) continue;
-
-    for (const IntfId port : lagConfig->intfKeys()) {
+    if (isTopo && !forwards(topo, lag)) continue;
+    for (const IntfId port : lagConfigDir()->membersOf(lag)) {
       MOX_TRACE(5, "Member port is ", port);
       if (const SpId spId = intfIdToSpId(port)) portBits.doSet(spId);
     }
@@ -52,10 +106,8 @@ void AgentSm::doClearLagMembers(BitVector& portBits, const BitVector& lagBits, V
   const Bridging::Topology::TopoConfig* topo = brTopoConfig()->topoConfigOf(vlan);
   for (const U32 id : lagBits.setBits()) {
     const IntfId lag = lagMappedIdToIntfId(LagMapId(id));
-    const LagConfig* const lagConfig = lagConfigDir()->lagConfig(lag);
-    if (!lagConfig || forwards(topo, lag)) continue;
-
-    for (const IntfId port : lagConfig->intfKeys()) {
+    if (forwards(topo, lag)) continue;
+    for (const IntfId port : lagConfigDir()->membersOf(lag)) {
       if (const SpId spId = intfIdToSpId(port)) portBits.doClear(spId);
     }
   }
@@ -63,56 +115,16 @@ void AgentSm::doClearLagMembers(BitVector& portBits, const BitVector& lagBits, V
 
 Mox::Ptr<BitVector> AgentSm::doCalculateHwPortBitVector(VlanId vlan) {
   const Blinklog::BlockTimerMsg timer(__func__);
-  doInitTopoPortBitVectorPerVlan(vlan);
-  const BitVector* const topoPortBits = topoPortBitVector(vlan);
-  const BitVector* const topoLagPortBits = topoLagPortBitVector(vlan);
-  MOX_ASSERT(topoPortBits);
-  MOX_ASSERT(topoLagPortBits);
-  const Mox::Ptr<BitVector> expandedTopo = topoPortBits->clone();
-  MOX_TRACE(5, "Expanding lag ports for topoPortBits for vlan ", vlan);
-  doExpandLagPorts(*expandedTopo, *topoLagPortBits, /*isTopo=*/true, vlan);
-
-  if (!vlanPortBitVectorHas(vlan)) {
-    MOX_TRACE(5, "No vlanPortBits vector for vlan ", vlan, ", creating");
-    vlanPortBitVectorIs(vlan, BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem()));
-  }
-  doInitVlanPortBitVectorPerVlan(vlan);
-  const BitVector& vlanPortBits = *vlanPortBitVector(vlan);
-  const Mox::Ptr<BitVector> expandedVlan = vlanPortBits.clone();
-  if (const BitVector* vlanLagPortBits = vlanLagPortBitVector(vlan)) {
-    MOX_TRACE(5, "Expanding lag ports for vlanPortBits for vlan ", vlan);
-    doExpandLagPorts(*expandedVlan, *vlanLagPortBits, /*isTopo=*/false, vlan);
-    // Only the members of the VLAN's port-channels can get past the LAG mask.
-    doClearLagMembers(*expandedTopo, *vlanLagPortBits, vlan);
-  }
-
-  if (!lagPortBitVectorHas(vlan)) {
-    MOX_TRACE(5, "No lagPortBits vector for vlan ", vlan, ", creating");
-  }
-  const BitVector& lagPortBits = lagMaskOf(vlan);
-
-  BLINK_TRACE(9, "printing set topoPortBits for vlan ", vlan);
-  topoPortBits->doPrintBitVector(noneSet);
-  BLINK_TRACE(9, "printing set expandedTopoPortBits for vlan ", vlan);
-  expandedTopo->doPrintBitVector(noneSet);
-  BLINK_TRACE(9, "printing unset lagPortBits for vlan ", vlan);
-  lagPortBits.doPrintBitVector(allSet);
-  BLINK_TRACE(9, "printing set vlanPortBits for vlan ", vlan);
-  vlanPortBits.doPrintBitVector(noneSet);
-  BLINK_TRACE(9, "printing set expandedVlanPortBits for vlan ", vlan);
-  expandedVlan->doPrintBitVector(noneSet);
-
-  Mox::Ptr<BitVector> hwPortBits = expandedTopo->doAnd(*expandedVlan);
-  hwPortBits->doAndEquals(lagPortBits);
-  BLINK_TRACE(9, "printing hwVlanPortBits for vlan ", vlan);
-  hwPortBits->doPrintBitVector(noneSet);
-  return hwPortBits;
+  doMaybeCreateKeptVectors(*this, vlan);
+  const HwPortParts parts = computeHwPortParts(*this, vlan);
+  dumpHwPortParts(vlan, parts);
+  return parts.hwPortBits;
 }
 
 Mox::Ptr<BitVector> AgentSm::doUpdateVlanPortTagBitVector(VlanId vlan) const {
   MOX_TRACE(8, "doUpdateVlanPortTagBitVector Vlan: ", vlan);
   const Blinklog::BlockTimerMsg timer(__func__);
-  auto tagBits = BitVector::BitVectorIs(constants()->frontPanelPortsPerSystem());
+  auto tagBits = constants()->newPortVector();
   const Bridging::VlanConfig* const config = brConfig()->vlanConfig(vlan);
   if (!config) {
     MOX_TRACE(5, "vlanConfig  has not yet been created");
@@ -127,8 +139,13 @@ Mox::Ptr<BitVector> AgentSm::doUpdateVlanPortTagBitVector(VlanId vlan) const {
       MOX_TRACE(5, "Adding port ", intf, " portId ", port->spId, " to portBitVector");
       tagBits->doSet(port->spId);
     } else if (isIntfLag(intf)) {
-      const LagConfig* const lagConfig = lagConfigDir()->lagConfig(intf);
-      if (tagged && lagConfig) tagLagMembers(*tagBits, *lagConfig, *kelpStatusCacheDir());
+      if (!tagged) continue;
+      for (const IntfId port : lagConfigDir()->membersOf(intf)) {
+        const SpId spId = intfIdToSpId(port);
+        if (spId == 0) continue;
+        MOX_TRACE(5, "Adding lag port ", port, " portId ", spId, " to portBitVector");
+        tagBits->doSet(spId);
+      }
     } else {
       MOX_TRACE(5, "Not Gen2Plus (Arad/Jericho) or Lag port, continue", intf);
     }
