@@ -13,6 +13,8 @@ VlanCodef::VlanCodef(const Inputs& inputs, AgentSm* agentSm)
                    .binaryTrace = true}),
       agentSm_(agentSm) {}
 
+void VlanCodef::doArm() { agentSm()->doScheduleVlanBacklogProcessing(); }
+
 void VlanCodef::doServe(Bridging::VlanId vlan) {
   const Mox::Ptr<BitVector> hwPortBits = agentSm()->doCalculateHwPortBitVector(vlan);
   const Mox::Ptr<BitVector> tagBits = agentSm()->doUpdateVlanPortTagBitVector(vlan);

@@ -20,6 +20,7 @@ class VlanCodef final : public ClientCodef {
   bool doDeferPortStatus(Bridging::VlanId vlan);
 
  private:
+  void doArm() override;
   void doServe(Bridging::VlanId vlan) override;
   void handleServed(Bridging::VlanId vlan) override;
 

@@ -1,6 +1,7 @@
 // VLANs entering and leaving the bridging configuration, and the watch on their backlog.
 
 #include "agentsm/AgentSm.h"
+#include "backlog/VlanCodef.h"
 #include "backlog/VlanConfigSm.h"
 
 namespace Hardware::KelpTopo {
@@ -42,8 +43,7 @@ void AgentSm::handleVlanConfig(VlanId vid) {
     if (VlanConfigSm* const gone = vlanConfigSm(vid)) gone->doFlushPetraPorts();
     vlanConfigSmDel(vid);
   }
-  vlanBacklogDir()->vlanBacklogIs(vid, true);
-  doScheduleVlanBacklogProcessing();
+  vlanCodef()->doQueue(vid);
 }
 
 void AgentSm::handleVlanConfig() {

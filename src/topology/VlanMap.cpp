@@ -58,8 +58,7 @@ void AgentSm::handleVidToTopoMap(VlanId vid) {
 
   if (leaves) leave(*this, vid, oldName);
   if (!newName.empty()) join(*this, vid, newName);
-  vlanBacklogDir()->vlanBacklogIs(vid, true);
-  doScheduleVlanBacklogProcessing();
+  vlanCodef()->doQueue(vid);
   // Last, because it may publish, and whoever hears of that may change the map again.
   if (leaves) doStopAwaitingVlan(oldName, vid);
 }

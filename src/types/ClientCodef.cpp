@@ -19,7 +19,7 @@ ClientCodef::ClientCodef(const Inputs& inputs, const ClientStyle& style)
 
 void ClientCodef::doQueue(Bridging::VlanId vlan) {
   vlanBacklogDir()->vlanBacklogIs(vlan, true);
-  doScheduleBacklogProcessing();
+  doArm();
 }
 
 bool ClientCodef::doMarkDirtyIfInFlight(Bridging::VlanId vlan) {

@@ -56,6 +56,8 @@ class ClientCodef : public CodefBase {
 
   ClientCodef(const Inputs& inputs, const ClientStyle& style);
 
+  /// Arms the processor. A client whose owner arms it by an operation of its own goes through that.
+  virtual void doArm() { doScheduleBacklogProcessing(); }
   /// Posts the request of a VLAN that has none. Its completion may come before this returns.
   virtual void doServe(Bridging::VlanId vlan) = 0;
   /// The served VLAN has left the backlog.
