@@ -204,6 +204,9 @@ class AgentSm : public Mox::PtrInterface {
   void doMaybeCreateMemberVectors(VlanId vlan);
   /// The VLANs of a port or a port-channel; none at first.
   BitVector& vlansOf(IntfId intf);
+  /// Sets an interface's bit in a VLAN's ports or its LAGs: a port-channel's is its LAG map id, a
+  /// port's its system port id, and one without an id has none.
+  void doSetIntfBit(BitVector& ports, BitVector& lags, IntfId intf) const;
 
   // What the VLAN processor does for a VLAN, in this order.
   Mox::Ptr<BitVector> doCalculateHwPortBitVector(VlanId vlan);
@@ -403,6 +406,14 @@ inline Fabra::IntfId AgentSm::configuredLag(IntfId port) const {
 inline bool AgentSm::overridesLag(IntfId port) const {
   const Interface::EthIntfStatus* status = ethIntfStatusDir()->intfStatus(port);
   return status && Interface::overridesLag(status->forwardingModel());
+}
+
+inline void AgentSm::doSetIntfBit(BitVector& ports, BitVector& lags, IntfId intf) const {
+  if (isIntfLag(intf)) {
+    if (const LagMapId id = lagIntfIdToMappedId(intf); !id.isNull()) lags.doSet(id.value());
+  } else if (const SpId spId = intfIdToSpId(intf)) {
+    ports.doSet(spId);
+  }
 }
 
 }  // namespace Hardware::KelpTopo

@@ -31,16 +31,13 @@ void AgentSm::doInitVlanPortBitVectorPerVlan(VlanId vlan) {
   ports.doClear();
   lags.doClear();
 
-  const KelpStatusCacheDir& cache = *kelpStatusCacheDir();
   for (const IntfId intf : config->intfKeys()) {
     MOX_TRACE(5, "Adding port ", intf);
     if (isIntfLagMemberActive(intf)) {
       MOX_TRACE(5, "port ", intf, " is a member of lag ", configuredLag(intf),
                 " skipping adding to portBitVector and continuing");
-    } else if (isIntfLag(intf)) {
-      if (const LagMapId id = lagIntfIdToMappedId(intf); !id.isNull()) lags.doSet(id.value());
-    } else if (const SpId spId = cache.intfIdToSpId(intf)) {
-      ports.doSet(spId);
+    } else {
+      doSetIntfBit(ports, lags, intf);
     }
   }
 }

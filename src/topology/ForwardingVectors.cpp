@@ -23,15 +23,10 @@ void AgentSm::doInitTopoPortBitVectorPerVlan(VlanId vlanId) {
   if (!topo) return;
 
   MOX_TRACE(5, " Initializng TopoPortBV for vlan ", vlanId, ", topo ", topo->name());
-  const KelpStatusCacheDir& cache = *kelpStatusCacheDir();
   for (const auto& [intf, config] : topo->topoPortConfigIterator()) {
     if (config->state() != Bridging::Topology::PortState::forwarding) continue;
     BLINK_TRACE(5, "port is forwarding, adding to topoPortBitVector ", intf);
-    if (isIntfLag(intf)) {
-      if (const LagMapId id = lagIntfIdToMappedId(intf); !id.isNull()) lags.doSet(id.value());
-    } else if (const SpId spId = cache.intfIdToSpId(intf)) {
-      ports.doSet(spId);
-    }
+    doSetIntfBit(ports, lags, intf);
   }
 }
 
