@@ -25,10 +25,7 @@ void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
   if (key == Bridging::VlanIdOrAnyOrNone::none()) {
     // The mirror destinations or virtual cables have changed under the requests in flight.
     xactStatusApp()->xactStatusDel(key);
-    for (const VlanId vlan : xactConfigApp()->xactConfigKeys()) {
-      vlanBacklogDir()->vlanBacklogIs(vlan, true);
-    }
-    doScheduleVlanBacklogProcessing();
+    vlanCodef()->doQueue(xactConfigApp()->xactConfigKeys());
     return;
   }
 

@@ -7,6 +7,7 @@
 
 #include "agentsm/AgentSm.h"
 #include "backlog/LagDirs.h"
+#include "backlog/VlanCodef.h"
 
 namespace Hardware::KelpTopo {
 namespace {
@@ -46,10 +47,7 @@ void serveWaitingLags(AgentSm& sm) {
     const LagMapId id = pool.allocate(lag);
     MOX_TRACE(5, "lagIntfIdToMappedId for ", lag, " is ", id);
     sm.doPopulateLagMapIdShadow(id, lag);
-    for (const U32 vlan : sm.vlansOf(lag).setBits()) {
-      sm.vlanBacklogDir()->vlanBacklogIs(Bridging::VlanId(vlan), true);
-    }
-    sm.doScheduleVlanBacklogProcessing();
+    sm.vlanCodef()->doQueue(sm.vlansOf(lag).setBits());
   }
 }
 

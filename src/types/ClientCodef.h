@@ -33,6 +33,12 @@ class ClientCodef : public CodefBase {
 
   /// Marks the VLAN and arms the processor.
   void doQueue(Bridging::VlanId vlan);
+  /// Marks each of the VLANs and arms the processor once.
+  template <class Vlans>
+  void doQueue(const Vlans& vlans) {
+    for (const auto vlan : vlans) vlanBacklogDir()->vlanBacklogIs(Bridging::VlanId(vlan), true);
+    doArm();
+  }
   /// If the VLAN has a request in flight, marks that dirty and returns true.
   bool doMarkDirtyIfInFlight(Bridging::VlanId vlan);
   /// Answers a completion: deletes it and the request, if any, and queues the VLAN if that was
