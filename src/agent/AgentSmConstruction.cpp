@@ -67,8 +67,12 @@ void AgentSm::handleInitialized() {
 
   flushSmIs(condensedFlushRequestIs(), hostFlushRequestDir(), hostFlushReportDir(),
             kelpTopoMiscStats());
-  // A member that has left stays in the records until the driver has written its flush.
-  flushSm()->writtenIs([this](const KelpMact::HostFlushKey& key) { topoShadow()->doRelease(key); });
+  // A member that has left stays in the records until the driver has written its flush, and so
+  // does the name of a LAG that has lost its id meanwhile.
+  flushSm()->writtenIs([this](const KelpMact::HostFlushKey& key) {
+    topoShadow()->doRelease(key);
+    doSettleLagMapIdShadow(key.vlan);
+  });
   doInitInterruptData();
 
   for (const auto& [lag, reactor] : lagStatusIterator()) reactor->handleInitialized();

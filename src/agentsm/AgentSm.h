@@ -350,6 +350,11 @@ class AgentSm : public Mox::PtrInterface {
   void doRecordMovingPorts(const KelpStatusCacheDir& next);
   void doPopulateLagMapIdShadow(LagMapId id, IntfId intfId);
   void doClearLagMapIdShadow(LagMapId id);
+  /// For an id that has been released: its entry keeps naming the port-channel while the records
+  /// still hold its bit, and is cleared once none does.
+  void doReleaseLagMapIdShadow(LagMapId id);
+  /// The VLAN's records, or every VLAN's, may have let go of bits.
+  void doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan);
 
   // Recovery after a restart.
   void doInitLagMapIdQueueFromShadow();

@@ -36,12 +36,30 @@ void LagMapIdShadow::entryIs(LagMapId id, Fabra::IntfId lag) {
   const Mox::String8 number = lag.stringValue().substr(portChannelString.size());
   MOX_TRACE(5, " write lagMapId shadow for ", " id ", id, " intfId ", lag, " lagId ", number);
   memory()->doWrite(offset, number.c_str(), std::min<U32>(number.size() + 1, entryBytes));
+  heldBack_.erase(id);
 }
 
 void LagMapIdShadow::entryDel(LagMapId id) {
   const U32 offset = entryOffset(id);
   MOX_TRACE(5, " Clear lagMapId shadow for ", " id ", id);
   memory()->doSet(offset, freedByte, entryBytes);
+  heldBack_.erase(id);
+}
+
+void LagMapIdShadow::entryDelAfter(LagMapId id, std::set<U16> vlans) {
+  MOX_ASSERT(!vlans.empty());
+  MOX_TRACE(5, " Keep lagMapId shadow for ", " id ", id, " in ", vlans.size(), " vlans");
+  heldBack_[id] = std::move(vlans);
+}
+
+std::vector<LagMapId> LagMapIdShadow::doSettle(
+    std::optional<U16> vlan, const std::function<bool(U16 vlan, LagMapId id)>& holds) {
+  std::vector<LagMapId> settled;
+  for (auto& [id, vlans] : heldBack_) {
+    std::erase_if(vlans, [&](U16 each) { return (!vlan || *vlan == each) && !holds(each, id); });
+    if (vlans.empty()) settled.push_back(id);
+  }
+  return settled;
 }
 
 }  // namespace Hardware::KelpTopo

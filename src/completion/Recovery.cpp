@@ -23,7 +23,14 @@ void AgentSm::doInitLagMapIdQueueFromShadow() {
       MOX_TRACE(5, "Recovered LagMapId ", id, " IntfId ", lag);
       continue;
     }
-    if (lag) doClearLagMapIdShadow(id);
+    if (isIntfLag(lag)) {
+      // One that is gone or has an id already may still be owed flushes under this one, which
+      // names it until it is handed out again.
+      doReleaseLagMapIdShadow(id);
+      pool.formerLagIs(id, lag);
+    } else if (lag) {
+      doClearLagMapIdShadow(id);
+    }
     MOX_TRACE(5, "doInitLagMapIdQueueFromShadow", "Add LagMapId ", id, " to free pool ");
     pool.freeLagMapIdEnq(id);
   }

@@ -85,6 +85,7 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
     }
   }
   topoShadow()->doCommit(vlan);
+  doSettleLagMapIdShadow(vlan);
 }
 
 void AgentSm::doRecordMovingPorts(const KelpStatusCacheDir& next) {
@@ -106,6 +107,30 @@ void AgentSm::doPopulateLagMapIdShadow(LagMapId id, IntfId intfId) {
 void AgentSm::doClearLagMapIdShadow(LagMapId id) {
   MOX_TRACE(8, "doClearLagMapIdShadow", " id ", id);
   lagMapIdShadow()->entryDel(id);
+}
+
+void AgentSm::doReleaseLagMapIdShadow(LagMapId id) {
+  // Where the bit is still recorded, its port-channel is owed a flush, and a restart must still
+  // be able to name it.
+  const U32 bit = constants()->frontPanelPortsPerSystem() + id.value();
+  std::set<U16> vlans;
+  for (U16 number = VlanId::first; number <= VlanId::last; ++number) {
+    if (topoShadow()->has(VlanId(number), bit)) vlans.insert(number);
+  }
+  if (vlans.empty()) {
+    doClearLagMapIdShadow(id);
+  } else {
+    lagMapIdShadow()->entryDelAfter(id, std::move(vlans));
+  }
+}
+
+void AgentSm::doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan) {
+  const U32 ports = constants()->frontPanelPortsPerSystem();
+  const auto holds = [&](U16 number, LagMapId id) {
+    return topoShadow()->has(VlanId(number), ports + id.value());
+  };
+  const std::optional<U16> only = vlan ? std::optional(vlan.value()) : std::nullopt;
+  for (const LagMapId id : lagMapIdShadow()->doSettle(only, holds)) doClearLagMapIdShadow(id);
 }
 
 }  // namespace Hardware::KelpTopo

@@ -28,6 +28,16 @@ Mox::Ptr<BitVector> TopoShadow::departed(Bridging::VlanId vlan) const {
   return members;
 }
 
+bool TopoShadow::has(Bridging::VlanId vlan, U32 bit) const {
+  MOX_ASSERT(bit < layout_.recordBytes() * 8);
+  for (const U32 offset : {preOffset(vlan), postOffset(vlan)}) {
+    U8 byte = 0;
+    memory()->doRead(offset + bit / 8, &byte, 1);
+    if (byte >> bit % 8 & 1) return true;
+  }
+  return false;
+}
+
 void TopoShadow::doCommit(Bridging::VlanId vlan) {
   const auto held = held_.find(vlan.value());
   if (held == held_.end()) {

@@ -33,6 +33,8 @@ class TopoShadow : public Mox::PtrInterface {
   }
   /// The members of the post-programming record that the pre-programming record lacks.
   Mox::Ptr<BitVector> departed(Bridging::VlanId vlan) const;
+  /// Whether either record has the bit: a restart would count it as programmed.
+  bool has(Bridging::VlanId vlan, U32 bit) const;
   /// A member that has departed is flushed under this name, and is held in the post-programming
   /// record until a request that covers it has been written. Tells whether it wasn't held yet.
   bool doHold(Bridging::VlanId vlan, U32 bit, Fabra::IntfId intf) {

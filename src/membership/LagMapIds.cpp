@@ -99,7 +99,7 @@ void AgentSm::releaseLagMapId(IntfId intf) {
   }
 
   MOX_TRACE(5, "Freeing lagIntfIdToMappedId ", id, " intf ", intf);
-  doClearLagMapIdShadow(id);
+  doReleaseLagMapIdShadow(id);
   lagMapIdPool()->release(id);
   serveWaitingLags(*this);
 }

@@ -9,6 +9,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::IsSupersetOf;
 using testing::Not;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
@@ -176,6 +177,44 @@ TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
 
   // Once the request is written, the records let it go.
   restart();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
+TEST_F(Flushes, APortChannelThatLostItsIdIsStillFlushedAfterARestart) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Port-Channel1")});
+  addVlan(20, {trunk("Port-Channel1")});
+  joinLag("Ethernet5", "Port-Channel1");
+  settle();
+  const auto mapId = [&] {
+    return agent().agentSm()->lagIntfIdToMappedId(intf("Port-Channel1")).value();
+  };
+  ASSERT_NE(mapId(), 1152);
+
+  // It loses its last member while the driver is at its limit, and is deleted while the agent is
+  // down. Its id is free, and the records still hold its bit.
+  box.macTableAgent().withheldIs(true);
+  askFiveEach(10);
+  leaveLag("Ethernet5");
+  settle();
+  EXPECT_THAT(chips().members(20), IsEmpty());
+  stopAgent();
+  removeMember(10, "Port-Channel1");
+  removeMember(20, "Port-Channel1");
+  db.bridgingConfig.switchIntfConfigDel(intf("Port-Channel1"));
+  settle();
+  EXPECT_THAT(takeFlushes(), Not(Contains("10/Port-Channel1")));
+
+  // Stopped once more before its flushes go out, the next agent still knows the name.
+  stopAgent();
+  box.macTableAgent().withheldIs(false);
+  settle();
+  EXPECT_THAT(takeFlushes(), IsSupersetOf({"10/Port-Channel1", "20/Port-Channel1"}));
+
+  // Once they have gone out, the id names it no more: a new port-channel of that name doesn't get
+  // it back.
+  addMember(10, trunk("Port-Channel1"));
+  restart();
+  EXPECT_EQ(mapId(), 1152);
   EXPECT_THAT(takeFlushes(), IsEmpty());
 }
 
