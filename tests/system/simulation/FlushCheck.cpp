@@ -79,16 +79,16 @@ void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
       formerIds_[lag] = *before;
       continue;
     }
-    const bool lostBefore = formerIds_.erase(lag) != 0;
-    // A restart is no excuse for a LAG that is still configured, which must get its id back. One
-    // that has lost it may have done so before the restart, and can't be named any more.
-    if (lostBefore || !(restarting_ && id && db_.bridgingConfig.switchIntfConfigHas(lag))) {
-      forget(lag);
-    }
+    const auto former = formerIds_.extract(lag);
+    // A restart is no excuse for a LAG that is still configured, which must get its id back. So
+    // must one that had lost it while the records still held its bit.
+    const bool back =
+        former ? id == former.mapped() : id && db_.bridgingConfig.switchIntfConfigHas(lag);
+    if (!(restarting_ && back)) forget(lag);
   }
-  // Until the id is handed out again, it still names the LAG.
+  // Until the id is handed out again, it still names the LAG, also across restarts.
   std::erase_if(formerIds_, [&](const auto& entry) {
-    if (!restarting_ && agent.nameOfMapId(entry.second) == entry.first) return false;
+    if (agent.nameOfMapId(entry.second) == entry.first) return false;
     forget(entry.first);
     return true;
   });

@@ -3,8 +3,8 @@
 //
 // The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
 // that has left the port map meanwhile, or has moved while the agent was down, nor to a LAG whose
-// id has passed on or was lost before a restart; until it is handed out again, an id names the LAG
-// that had it last. A flush that is still condensed when the agent stops is owed by the next one,
+// id has passed on; until it is handed out again, an id names the LAG that had it last, also after
+// a restart. A flush that is still condensed when the agent stops is owed by the next one,
 // unless the member has lost its place or id meanwhile, or is back by the time the agent last
 // programmed the VLAN or the next one does: the records can't tell it from one that never left.
 #pragma once
