@@ -8,8 +8,9 @@
 //
 // It also awaits VLAN translation's requests for the tags whose admission follows its VLANs: those
 // translated into one of them, and the ids of those that a native mapping programs as tags.
-// Translation names them when the main client hands it a VLAN that it has served. A request of the
-// main client that completes as it is posted tells the topology only after that (see VlanCodef.h).
+// Translation names each such tag that it queues, also when the main client hands it a VLAN that it
+// has served. A request of the main client that completes as it is posted tells the topology only
+// after that (see VlanCodef.h).
 
 #include "agentsm/AgentSm.h"
 #include "backlog/TopoDirs.h"

@@ -1,4 +1,5 @@
 // The ingress, blocked and egress port vectors of each tag.
+#include "backlog/TopoDirs.h"
 #include "vlanmapping/VlanMappingCodef.h"
 
 namespace Hardware::KelpTopo {
@@ -33,7 +34,17 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
   }
   if (dir == egress || dir == both) egressVlanTagPortBitVector(vlanTag)->doSetVal(spId, add);
   vlanMappingCodef()->doQueue(vlanTag);
+  // Admitted into the VLAN, or without a translation into the tag's own.
+  if (dir == ingress || dir == both) doHoldUp(vlan ? VlanId(vlan.value()) : vlanTag, vlanTag);
   return true;
+}
+
+void VlanMappingXactSm::doHoldUp(VlanId vlan, VlanId tag) {
+  DirtyTopo* const topo = agentSm()->dirtyTopoOf(vlan);
+  if (!topo) return;
+  // Now, or a request that completes before the tag's turn would pass for the awaited one.
+  vlanMappingCodef()->doMarkDirtyIfInFlight(tag);
+  topo->tagIs(tag, true);
 }
 
 void VlanMappingXactSm::doAllocateTagVectors(VlanId vlanTag) {

@@ -1,7 +1,6 @@
 #include "vlanmapping/VlanMappingXactSm.h"
 
 #include "backlog/LagDirs.h"
-#include "backlog/TopoDirs.h"
 #include "mox/Operations.h"
 #include "vlanmapping/VlanMappingCodef.h"
 #include "vlanmapping/XlateStatus.h"
@@ -136,31 +135,17 @@ void VlanMappingXactSm::handleTopoAgentDirtyVlan() {
 
 void VlanMappingXactSm::doFollowVlan(VlanId vlan) {
   const MembershipMemo memo(*this);
-  DirtyTopo* const awaiting = agentSm()->dirtyTopoOf(vlan);
   for (auto i = ingressTranslations_.lower_bound({vlan, IntfId(), VlanId()});
        i != ingressTranslations_.end() && i->vlan == vlan; ++i) {
     MOX_TRACE(8, "handleTopoAgentDirtyVlan: vlan:", i->tag);
     xlateStatus(i->intfId)->ingress()->doProgramTag(i->tag);
-    if (awaiting) doHoldUp(*awaiting, i->tag);
   }
   // The VLAN's topology decides for the native mappings that program its id as a tag.
-  const auto natives = ingressNatives_.lower_bound({vlan, IntfId()});
-  for (auto i = natives; i != ingressNatives_.end() && i->first == vlan; ++i) {
+  for (auto i = ingressNatives_.lower_bound({vlan, IntfId()});
+       i != ingressNatives_.end() && i->first == vlan; ++i) {
     MOX_TRACE(8, "handleTopoAgentDirtyVlan: native mapping of ", i->second);
     xlateStatus(i->second)->ingress()->doFollowNativeMapping();
   }
-  if (awaiting && natives != ingressNatives_.end() && natives->first == vlan) {
-    doHoldUp(*awaiting, vlan);
-  }
-}
-
-/// The topology that waits for the VLAN waits for the tag's next request too.
-void VlanMappingXactSm::doHoldUp(DirtyTopo& topo, VlanId tag) {
-  // Nothing to post: the port had no bit to change.
-  if (vlanMappingCodef()->isSettled(tag)) return;
-  // Now, or a request that completes before the tag's turn would pass for the awaited one.
-  vlanMappingCodef()->doMarkDirtyIfInFlight(tag);
-  topo.tagIs(tag, true);
 }
 
 void VlanMappingXactSm::doCreateXactConfig(VlanId vlanId) {

@@ -130,8 +130,10 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   void handleInitialized();
   void doAdoptPublishedStatus();
   void doFollowVlan(VlanId vlan);
-  void doHoldUp(DirtyTopo& topo, VlanId tag);
 
+  /// While the VLAN's topology waits for the chips to publish its port states, it waits for the
+  /// tag's next request too: the tag's admission follows that VLAN.
+  void doHoldUp(VlanId vlan, VlanId tag);
   void doAllocateTagVectors(VlanId vlanTag);
   void doClearTagVectors();
   bool isHwMember(SpId spId, VlanId vlan);

@@ -281,6 +281,8 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
   const struct {
     const char* name;
     std::function<void()> configure;
+    /// While the block is on its way.
+    std::function<void()> meanwhile;
     std::vector<int> tags;
   } cases[] = {
       {"translations into the VLAN",
@@ -288,6 +290,7 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
          addVlan(10, {trunk("Ethernet1"), trunk("Ethernet3")});
          for (const int tag : {200, 201, 202}) translateIn("Ethernet3", tag, 10);
        },
+       [] {},
        {200, 201, 202}},
       // The VLAN's own request needs no command, and so completes as it is posted.
       {"a native mapping into a VLAN that the port isn't in",
@@ -295,7 +298,16 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
          addVlan(20, {trunk("Ethernet1")});
          mapNative("Ethernet3", in, 1, 20);
        },
+       [] {},
        {20}},
+      // Its VLAN has been served already.
+      {"a translation that comes meanwhile",
+       [&] {
+         addVlan(10, {trunk("Ethernet1"), trunk("Ethernet3")});
+         addVlan(200, {trunk("Ethernet3")}, "Mst1");
+       },
+       [&] { translateIn("Ethernet3", 200, 10); },
+       {200}},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
@@ -308,6 +320,8 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
     holdRing();
     setPortState("Ethernet3", discarding);
     settle();
+    each.meanwhile();
+    settle();
     for (int cmdlets = 0; publishedState("Ethernet3") == forwarding; ++cmdlets) {
       ASSERT_LT(cmdlets, 100) << "never published";
       box.board().letThrough(1);
@@ -318,7 +332,7 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
     }
 
     releaseRing();
-    for (const int vlan : {10, 20}) removeVlan(vlan);
+    for (const int vlan : {10, 20, 200}) removeVlan(vlan);
     db.vlanMappingStatus.vlanXlateStatusDel(intf("Ethernet3"));
     setPortState("Ethernet3", forwarding);
     settle();
