@@ -28,34 +28,30 @@ void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap
 }  // namespace
 
 void AgentSm::handlePortMapVersion() {
-  MOX_TRACE(8, "handlePortMapVersion");
-  const std::optional<U32> version =
-      duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
-  if (!version) return;
+  const bool handled = MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32) {
+    // All of these go before any port is added again, for one may move to where another was.
+    const auto next = Mox::make<KelpStatusCacheDir>();
+    fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
+    doWithdrawTagsOfMovingPorts(*next);
+    doRecordMovingPorts(*next);
+    lagPortBitVectorDelAll();
 
-  // All of these go before any port is added again, for one may move to where another was.
-  const auto next = Mox::make<KelpStatusCacheDir>();
-  fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
-  doWithdrawTagsOfMovingPorts(*next);
-  doRecordMovingPorts(*next);
-  lagPortBitVectorDelAll();
-
-  doRebuildKelpStatusCache();
-  handleVlanConfig();
-  handleEthPhyIntfLagConfig();
-  doInitPortVlanBitVector(/*queueAllVlans=*/true);
-  doInitLagPortBitVector(/*updateBacklog=*/true);
-  handleVidToTopoMap();
-  handleVCableEve();
-  for (const auto& mirror : intfMirrorStatusIterator()) mirror.value->handleMirrorFwdModelInputs();
-  doSetStpState();
-  // A port that waited for a completion under its old number would wait in vain.
-  if (dirtyLagMembers() > 0) doScheduleLagStatusBacklogProcessing();
-
-  MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
-  portMapVersionNumberHandledIs(*version);
+    doRebuildKelpStatusCache();
+    handleVlanConfig();
+    handleEthPhyIntfLagConfig();
+    doInitPortVlanBitVector(/*queueAllVlans=*/true);
+    doInitLagPortBitVector(/*updateBacklog=*/true);
+    handleVidToTopoMap();
+    handleVCableEve();
+    for (const auto& mirror : intfMirrorStatusIterator()) {
+      mirror.value->handleMirrorFwdModelInputs();
+    }
+    doSetStpState();
+    // A port that waited for a completion under its old number would wait in vain.
+    if (dirtyLagMembers() > 0) doScheduleLagStatusBacklogProcessing();
+  });
   // Last, because port states are left alone until a version has been handled.
-  doReplayTopoPortStates();
+  if (handled) doReplayTopoPortStates();
 }
 
 void AgentSm::doRebuildKelpStatusCache() {

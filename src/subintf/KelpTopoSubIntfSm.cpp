@@ -45,14 +45,12 @@ void KelpTopoSubIntfSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
 }
 
 void KelpTopoSubIntfSm::handlePortMapVersion() {
-  MOX_TRACE(8, "handlePortMapVersion");
-  const auto version = duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
-  if (!version) return;
-
-  // Any bit may now stand for another port. Nothing is posted before all are set again.
-  doClearPortVectors();
-  for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
-  portMapVersionNumberHandledIs(*version);
+  const PortMapStyle style{.trace = moxTrace, .tracesEnd = false};
+  MoxKelpStatus::handle(*this, style, [this](U32) {
+    // Any bit may now stand for another port. Nothing is posted before all are set again.
+    doClearPortVectors();
+    for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
+  });
 }
 
 void KelpTopoSubIntfSm::doClearPortVectors() {

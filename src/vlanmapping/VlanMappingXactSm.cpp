@@ -89,17 +89,13 @@ void VlanMappingXactSm::doAdoptPublishedStatus() {
 }
 
 void VlanMappingXactSm::handlePortMapVersion() {
-  MOX_TRACE(8, "handlePortMapVersion portMapVersionNumber: ", kelpStatus()->portMapVersionNumber());
-  const auto version = duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
-  if (!version) return;
-
-  // Any bit may now stand for another port. Nothing is posted before all are set again.
-  doClearTagVectors();
-  const MembershipMemo memo(*this);
-  for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
-
-  MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
-  portMapVersionNumberHandledIs(*version);
+  const PortMapStyle style{.trace = moxTrace, .entryNamesVersion = true};
+  MoxKelpStatus::handle(*this, style, [this](U32) {
+    // Any bit may now stand for another port. Nothing is posted before all are set again.
+    doClearTagVectors();
+    const MembershipMemo memo(*this);
+    for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
+  });
 }
 
 void VlanMappingXactSm::ingressPairingIs(IntfId intfId, Pairing pairing, bool present) {

@@ -14,11 +14,10 @@ U32 countOf(const BitVector& ports) {
 }  // namespace
 
 void TopoSchanSm::handlePortMapVersion() {
-  MOX_TRACE(8, "handlePortMapVersion");
-  const std::optional<U32> version =
-      duePortMapVersion(*kelpStatus(), portMapVersionNumberHandled());
-  if (!version) return;
+  MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32) { doFollowRecircPorts(); });
+}
 
+void TopoSchanSm::doFollowRecircPorts() {
   for (const auto& [port, sysPort] : kelpStatus()->recircPortIterator()) {
     doFollowRecircPort(port, sysPort);
   }
@@ -29,10 +28,7 @@ void TopoSchanSm::handlePortMapVersion() {
     doWriteVlanTagForRecircPort(fap);
     dirtyRecircFapDel(fap);
   }
-
   MOX_TRACE(1, "Overall validFapmask = 0x", Mox::hex(validFapmask().bits()));
-  MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
-  portMapVersionNumberHandledIs(*version);
 }
 
 void TopoSchanSm::doFollowRecircPort(Kelp::RecircPort port, Kelp::SystemPhyPortId sysPort) {

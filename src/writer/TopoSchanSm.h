@@ -195,6 +195,7 @@ class TopoSchanSm : public Mox::PtrInterface {
 
   // RecircPorts.cpp
   void handlePortMapVersion();
+  void doFollowRecircPorts();
   void doFollowRecircPort(Kelp::RecircPort port, Kelp::SystemPhyPortId sysPort);
   void doRemoveRecircPort(Kelp::RecircPort port);
   void doProcessRecircPortInfo(Kelp::RecircPort recircPort, bool add);

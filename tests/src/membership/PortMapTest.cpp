@@ -138,6 +138,37 @@ TEST_F(PortMap, VersionAfterAVlanEntryWasReplacedIsHandledWhole) {
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
 }
 
+TEST_F(PortMap, EachMachineTracesAVersionInItsOwnWords) {
+  const struct {
+    const char* facility;
+    const char* entry;
+    bool namesVersion;
+    bool tracesEnd;
+  } machines[] = {{"KelpTopoAgent", "handlePortMapVersion", false, true},
+                  {"TopoSchan", "handlePortMapVersion", false, true},
+                  {"KelpTopoSubIntfSm", "handlePortMapVersion", false, false},
+                  {"VlanMappingSm", "handlePortMapVersion portMapVersionNumber: ", true, true}};
+  settle();
+  for (const auto& machine : machines) {
+    SCOPED_TRACE(machine.facility);
+    const TraceCapture trace(machine.facility, 8);
+    raisePortMapVersion();
+    settle();
+    const std::string version = std::to_string(db.kelpStatus.portMapVersionNumber());
+    const std::string entry = machine.entry + (machine.namesVersion ? version : "");
+    const std::string end = "handlePortMapVersion() done handling version = " + version;
+    const auto at = [&](const std::string& text) {
+      return std::find(trace.texts.begin(), trace.texts.end(), text) - trace.texts.begin();
+    };
+    ASSERT_LT(at(entry), std::ssize(trace.texts));
+    if (machine.tracesEnd) {
+      EXPECT_GT(at(end), at(entry));
+    } else {
+      EXPECT_EQ(at(end), std::ssize(trace.texts));
+    }
+  }
+}
+
 TEST_F(PortMap, PortsThatStayWhereTheyAreSeeNoWrite) {
   addVlan(10, {trunk("Ethernet3"), trunk("Ethernet4"), trunk("Port-Channel1")});
   joinLag("Ethernet4", "Port-Channel1");
