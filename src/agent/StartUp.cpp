@@ -1,6 +1,10 @@
-// Building the agent, in one turn of the loop. The order matters beyond who is whose input:
-// notifications arrive in the order of registration, so a new port map reaches the writer, then the
-// main client, which rebuilds the status cache, and then the two clients that read that cache.
+// Building the agent, in one turn of the loop. The order matters beyond who is whose input: each
+// machine registers on the system status as it is built, and a new port-map version reaches them in
+// that order (docs/architecture.md says why):
+//
+//   the writer          retags the recirculation ports
+//   the main client     rebuilds the status cache for the version, and stamps it
+//   the two clients     read that cache, once they have checked its stamp
 #include <cstdlib>
 
 #include "agent/KelpTopoAgent.h"

@@ -28,7 +28,9 @@ void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap
 }  // namespace
 
 void AgentSm::handlePortMapVersion() {
-  const bool handled = MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32) {
+  const bool handled = MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32 version) {
+    KelpStatusCacheDir& cache = *kelpStatusCacheDir();
+    cache.versionBegunIs(version);
     // All of these go before any port is added again, for one may move to where another was.
     const auto next = Mox::make<KelpStatusCacheDir>();
     fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
@@ -37,6 +39,7 @@ void AgentSm::handlePortMapVersion() {
     lagPortBitVectorDelAll();
 
     doRebuildKelpStatusCache();
+    cache.versionBuiltIs(version);
     handleVlanConfig();
     handleEthPhyIntfLagConfig();
     doInitPortVlanBitVector(/*queueAllVlans=*/true);

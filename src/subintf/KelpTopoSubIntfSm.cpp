@@ -46,11 +46,14 @@ void KelpTopoSubIntfSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
 
 void KelpTopoSubIntfSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .tracesEnd = false};
-  MoxKelpStatus::handle(*this, style, [this](U32) {
-    // Any bit may now stand for another port. Nothing is posted before all are set again.
-    doClearPortVectors();
-    for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
-  });
+  MoxKelpStatus::handle(
+      *this, style,
+      [this](U32) {
+        // Any bit may now stand for another port. Nothing is posted before all are set again.
+        doClearPortVectors();
+        for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
+      },
+      kelpStatusCacheDir());
 }
 
 void KelpTopoSubIntfSm::doClearPortVectors() {

@@ -31,7 +31,6 @@ class KelpTopoSubIntfSm : public Ivy::IvySubIntfSm {
     Mox::Ptr<const Interface::SubIntfConfigDir> subIntfConfigDir;
     Mox::Ptr<Ivy::SubIntfIntVlanToTagMapStatusDir> hwIntVlanToTagStatusDir;
     Mox::Ptr<IvyHelper::IvyHelperSubIntf> ivyHelper;
-    /// Its writer must watch `kelpStatus` before this machine does, and so hear of a version first.
     Mox::Ptr<const KelpStatusCacheDir> kelpStatusCacheDir;
     Mox::Ptr<const Interface::EthLagIntfStatusDir> ethLagIntfStatusDir;
     Mox::Ptr<XactConfigAppDir> xactConfigAppDir;

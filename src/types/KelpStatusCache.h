@@ -1,5 +1,6 @@
-// The port map, keyed by interface. Only the main state machine writes it, anew for each version.
-// Ports on Gen2Plus chips (Arad, Jericho) are programmed; ports on Petra chips are only flushed.
+// The port map, keyed by interface. Only the main state machine writes it, anew for each version,
+// and it stamps the entries with that version. Ports on Gen2Plus chips (Arad, Jericho) are
+// programmed; ports on Petra chips are only flushed.
 #pragma once
 
 #include "kelp/Chip.h"
@@ -29,6 +30,23 @@ class KelpStatusCacheDir : public Mox::PtrInterface {
   SpId intfIdToSpId(Fabra::IntfId intf) const {
     const KelpStatusCache* const port = kelpStatusGen2Plus(intf);
     return port ? port->spId : 0;
+  }
+
+  /// The port-map version whose numbering the entries hold; 0 until the first.
+  MOX_FIELD(versionBuilt, U32);
+  /// The last version for which the main client has begun to rebuild. It is ahead of `versionBuilt`
+  /// only when that rebuild has raised, which leaves the entries as they were; the main client
+  /// takes the version again with the next notification.
+  MOX_FIELD(versionBegun, U32);
+
+  /// Whether one who handles `version` may read the entries now. Not while the rebuild for it has
+  /// raised: the reader waits, as the main client does, and is told of the version again. A reader
+  /// that hears of a version before the main client has begun to rebuild for it stops the process.
+  bool isBuiltFor(U32 version) const {
+    if (versionBuilt() == version) return true;
+    MOX_ASSERT(versionBegun() == version,
+               "the main client rebuilds the status cache before its readers hear of a version");
+    return false;
   }
 };
 

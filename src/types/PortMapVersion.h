@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "kelp/Status.h"
-#include "types/Common.h"
+#include "types/KelpStatusCache.h"
 
 namespace Hardware::KelpTopo {
 
@@ -43,9 +43,11 @@ class PortMapReactor : public Mox::Reactor<const Kelp::Status, Owner> {
   void handleRebind() override { this->owner().handlePortMapVersion(); }
 
   /// The owner's `handlePortMapVersion()`: if a version is due, hands it to `work`, and records it
-  /// as handled once that has returned. Returns whether a version was handled.
+  /// as handled once that has returned. One who reads the status cache names it, and takes a
+  /// version only once the cache has been rebuilt for it. Returns whether a version was handled.
   template <class Work>
-  static bool handle(Owner& owner, const PortMapStyle& style, const Work& work) {
+  static bool handle(Owner& owner, const PortMapStyle& style, const Work& work,
+                     const KelpStatusCacheDir* cacheRead = nullptr) {
     Mox::TraceHandle& moxTrace = style.trace;
     const Kelp::Status& status = *owner.kelpStatus();
     if (style.entryNamesVersion) {
@@ -56,6 +58,10 @@ class PortMapReactor : public Mox::Reactor<const Kelp::Status, Owner> {
     const std::optional<U32> version =
         duePortMapVersion(status, owner.portMapVersionNumberHandled());
     if (!version) return false;
+    if (cacheRead && !cacheRead->isBuiltFor(*version)) {
+      MOX_TRACE(1, "handlePortMapVersion() waits for the status cache of version = ", *version);
+      return false;
+    }
 
     work(*version);
     if (style.tracesEnd) MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);

@@ -90,12 +90,15 @@ void VlanMappingXactSm::doAdoptPublishedStatus() {
 
 void VlanMappingXactSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .entryNamesVersion = true};
-  MoxKelpStatus::handle(*this, style, [this](U32) {
-    // Any bit may now stand for another port. Nothing is posted before all are set again.
-    doClearTagVectors();
-    const MembershipMemo memo(*this);
-    for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
-  });
+  MoxKelpStatus::handle(
+      *this, style,
+      [this](U32) {
+        // Any bit may now stand for another port. Nothing is posted before all are set again.
+        doClearTagVectors();
+        const MembershipMemo memo(*this);
+        for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
+      },
+      kelpStatusCache());
 }
 
 void VlanMappingXactSm::ingressPairingIs(IntfId intfId, Pairing pairing, bool present) {

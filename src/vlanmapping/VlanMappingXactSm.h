@@ -13,8 +13,6 @@
 // mappings of a port-channel are published and take no bits; those of a port that has no system
 // port id are neither programmed nor published. A tear-down withdraws what is published and leaves
 // the chips as they are.
-//
-// It must be built after the main state machine, which has to hear of a new port map first.
 #pragma once
 
 #include <set>

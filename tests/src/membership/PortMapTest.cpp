@@ -1,6 +1,10 @@
 #include "agent/KelpTopoAgent.h"
 #include "agentsm/AgentSm.h"
+#include "membership/Reactors.h"
+#include "subintf/KelpTopoSubIntfSm.h"
+#include "support/SubIntfs.h"
 #include "support/Switch.h"
+#include "vlanmapping/VlanMappingXactSm.h"
 
 namespace Support {
 namespace {
@@ -136,6 +140,57 @@ TEST_F(PortMap, VersionAfterAVlanEntryWasReplacedIsHandledWhole) {
   EXPECT_EQ(agent().agentSm()->portMapVersionNumberHandled(), db.kelpStatus.portMapVersionNumber());
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
+}
+
+TEST_F(PortMap, ClientThatHearsOfAVersionBeforeTheMainClientStops) {
+  // Registering again puts a machine behind the others that watch the status.
+  const auto reRegister = [this](auto& machine) {
+    machine.kelpStatusIs(nullptr);
+    machine.kelpStatusIs(&db.kelpStatus);
+  };
+  const struct {
+    const char* reader;
+    std::function<void()> behindTheMainClient;
+  } cases[] = {
+      {"the translation client", [&] { reRegister(*agent().subIntfSm()); }},
+      {"the subinterface client", [&] { reRegister(*agent().vlanMappingXactSm()); }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.reader);
+    restart();
+    reRegister(*agent().agentSm());
+    test.behindTheMainClient();
+    EXPECT_STOPS(swapEthernet1And2(),
+                 "the main client rebuilds the status cache before its readers hear of a version");
+  }
+}
+
+TEST_F(PortMap, VersionWhoseCacheRebuildRaisesIsTakenByAllClientsTogether) {
+  addVlan(10, {trunk("Ethernet1")});
+  setSubIntf(db, "Ethernet2.1", 300, 1006);
+  db.vlanMappingStatus.vlanXlateStatusIs(intf("Ethernet1"))
+      ->hwIngressVlanXlateIs(vlanId(200), Bridging::VlanIdOrNone(10));
+  settle();
+
+  const U16 faps = db.kelpStatus.maxFapsInSystem();
+  db.kelpStatus.maxFapsInSystemIs(3000);
+  swapEthernet1And2();
+  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("FapId::value"));
+  // The chips keep the old numbering, by which Ethernet2 now sits where Ethernet1 was.
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+  EXPECT_THAT(chips().ingress(200), ElementsAre("Ethernet2"));
+  EXPECT_THAT(chips().ingress(300), ElementsAre("Ethernet1"));
+
+  // The same version, once the map is right.
+  db.kelpStatus.maxFapsInSystemIs(faps);
+  db.kelpStatus.portMapValidIs(false);
+  settle();
+  db.kelpStatus.portMapValidIs(true);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().ingress(200), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().ingress(300), ElementsAre("Ethernet2"));
+  EXPECT_THAT(chips().egress(1006), ElementsAre("Ethernet2"));
 }
 
 TEST_F(PortMap, EachMachineTracesAVersionInItsOwnWords) {
