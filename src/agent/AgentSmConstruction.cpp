@@ -54,18 +54,17 @@ void AgentSm::handleInitialized() {
   MOX_ASSERT(lagMapIdPool()->freeLagMapIds() == 0, "freeLagMapIds() == 0");
   doInitLagMapIdQueueFromShadow();
 
-  const Mox::Clock* clock = Mox::activityManager().clock();
-  vlanCodefIs(ClientCodef::Inputs{.clock = clock,
+  vlanCodefIs(ClientCodef::Inputs{.clock = clock(),
                                   .vlanBacklogDir = vlanBacklogDir(),
                                   .xactConfigApp = xactConfigApp(),
                                   .xactStatusApp = xactStatusApp(),
                                   .appConfigReplayStatus = appConfigReplayStatus()},
               this);
-  topoCodefIs(clock, topoBacklogDir(), this);
-  lagCodefIs(clock, lagBacklogDir(), this);
-  lagStatusCodefIs(clock, this);
+  topoCodefIs(clock(), topoBacklogDir(), this);
+  lagCodefIs(clock(), lagBacklogDir(), this);
+  lagStatusCodefIs(clock(), this);
 
-  flushSmIs(condensedFlushRequestIs(), hostFlushRequestDir(), hostFlushReportDir(),
+  flushSmIs(clock(), condensedFlushRequestIs(), hostFlushRequestDir(), hostFlushReportDir(),
             kelpTopoMiscStats());
   // A member that has left stays in the records until the driver has written its flush, and so
   // does the name of a LAG that has lost its id meanwhile.

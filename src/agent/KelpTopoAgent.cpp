@@ -73,7 +73,8 @@ void KelpTopoAgent::doMountsComplete(Statehub::MountStatus mountStatus,
   MOX_TRACE(0, "Kelp Status");
   kelpStatusIs(entityManager->getEntity<Kelp::Status>("hardware/kelp/system/status/kelp"));
   constantsIs(Mox::make<Constants>(kelpStatus()));
-  kelpTopoInitSmIs(this, frescoMemory(), kelpStatus());
+  clockIs(Mox::activityManager().clock());
+  kelpTopoInitSmIs(this, frescoMemory(), kelpStatus(), clock());
 }
 
 void KelpTopoAgent::moxExpose(Mox::Operations& operations) {

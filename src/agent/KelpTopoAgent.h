@@ -87,6 +87,9 @@ class KelpTopoAgent : public AgentBase::CAgent {
   /// What is mounted of the state database, once the mounts are complete.
   MOX_FIELD(mountGroup, Mox::Ptr<Statehub::EntityManager>);
   MOX_FIELD(constants, Mox::Ptr<const Constants>);
+  /// The event loop's clock, by which every machine is timed. Only the agent takes it from the
+  /// platform; the machines are handed it.
+  MOX_FIELD(clock, Mox::Ptr<Mox::Clock>);
   MOX_FIELD(agentStarted, bool);
 
  private:

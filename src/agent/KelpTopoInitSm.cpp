@@ -48,11 +48,11 @@ class KelpTopoInitSm::MoxClock final : public Mox::Reactor<const Mox::Clock, Kel
 };
 
 KelpTopoInitSm::KelpTopoInitSm(KelpTopoAgent* agent, const FrescoLib::FrescoMemory* frescoMemory,
-                               const Kelp::Status* kelpStatus)
+                               const Kelp::Status* kelpStatus, const Mox::Clock* clock)
     : agent_(agent) {
   frescoMemoryIs(frescoMemory);
   kelpStatusIs(kelpStatus);
-  clockIs(Mox::activityManager().clock());
+  clockIs(clock);
   handleInitialized();
 }
 

@@ -21,14 +21,14 @@ class KelpTopoInitSm : public Mox::PtrInterface {
   static constexpr Mox::Seconds agentSmInitTimeout = 30.0;
 
   KelpTopoInitSm(KelpTopoAgent* agent, const FrescoLib::FrescoMemory* frescoMemory,
-                 const Kelp::Status* kelpStatus);
+                 const Kelp::Status* kelpStatus, const Mox::Clock* clock);
 
   MOX_CONSTANT(agent, KelpTopoAgent*);
   MOX_REACTOR(frescoMemory, MoxFrescoMemory, const FrescoLib::FrescoMemory);
   MOX_REACTOR(kelpStatus, MoxKelpStatus, const Kelp::Status);
-  MOX_ARGUMENTS(agent(), frescoMemory(), kelpStatus());
-
   MOX_REACTOR(clock, MoxClock, const Mox::Clock);
+  MOX_ARGUMENTS(agent(), frescoMemory(), kelpStatus(), clock());
+
   MOX_FIELD(logEmitted, bool);
 
  private:

@@ -167,6 +167,7 @@ void KelpTopoAgent::startWriter(const MountedState& state) {
       .hwShadowFrescoBase =
           topoShadowFrescoBase + sizes.topoShadowSize() + sizes.lagMapIdShadowSize(),
       .appConfigReplayStatus = appConfigReplayStatus(),
+      .clock = clock(),
   }));
   topoSchanSm()->hasNotificationActiveIs(true);
 }
@@ -198,6 +199,7 @@ void KelpTopoAgent::startMainClient(const MountedState& state) {
       .backlogForVlanMapping = backlogForVlanMapping(),
       .vlanFapConfigDir = state.vlanFapConfig,
       .appConfigReplayStatus = appConfigReplayStatus(),
+      .clock = clock(),
   });
   agentSm()->verifyEnabledIs(isVerifyEnabled());
   agentSm()->doAttachEthIntfStatusDir(state.ethIntfStatus);
@@ -225,6 +227,7 @@ void KelpTopoAgent::startSubIntfClient(const MountedState& state) {
       .xactStatusAppDir = xactStatusAppDir(),
       .kelpStatus = kelpStatus(),
       .appConfigReplayStatus = appConfigReplayStatus(),
+      .clock = clock(),
   });
   kelpTopoSubIntfIvyHelper()->subIntfSmIs(subIntfSm());
   subIntfSm()->initializedIs(true);
@@ -241,6 +244,7 @@ void KelpTopoAgent::startCommands(const MountedState& state) {
       .bridgingConfig = state.brConfig,
       .kelpTopoMiscStats = kelpTopoMiscStats(),
       .kelpTopoPerfStats = kelpTopoPerfStats(),
+      .clock = clock(),
   });
 }
 
@@ -257,6 +261,7 @@ void KelpTopoAgent::startVlanMappingClient(const MountedState& state) {
       .agentSm = agentSm(),
       .topoAgentDirtyVlanBacklog = backlogForVlanMapping(),
       .appConfigReplayStatus = appConfigReplayStatus(),
+      .clock = clock(),
   });
 }
 

@@ -89,6 +89,8 @@ class AgentSm : public Mox::PtrInterface {
     Mox::Ptr<VlanBacklogDir> backlogForVlanMapping;
     Mox::Ptr<VlanFapConfigDir> vlanFapConfigDir;
     Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+    /// Times the processors and the flushes.
+    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };
@@ -115,6 +117,7 @@ class AgentSm : public Mox::PtrInterface {
   MOX_INPUT(backlogForVlanMapping);
   MOX_INPUT(vlanFapConfigDir);
   MOX_INPUT(appConfigReplayStatus);
+  MOX_INPUT(clock);
 
   MOX_FIELD(initialized, bool);
   MOX_FIELD(xactConfigApp, Mox::Ptr<XactConfigApp>);

@@ -27,6 +27,8 @@ class AgentCommandSm : public Mox::PtrInterface {
     Mox::Ptr<const Bridging::Config> bridgingConfig;
     Mox::Ptr<KelpTopoMiscStats> kelpTopoMiscStats;
     Mox::Ptr<KelpTopoPerfStats> kelpTopoPerfStats;
+    /// Times the requesters that read their replies slowly.
+    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };

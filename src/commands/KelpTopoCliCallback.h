@@ -56,7 +56,7 @@ class KelpTopoCliCallback : public Agent::AgentCommandCallback {
   void doShowSubinterface(Reply& reply, const ReadBack& shadows, Fabra::IntfId intfId) const;
 
   const Mox::Ptr<Agent::ReplySender> replySender_ =
-      Mox::make<Agent::ReplySender>(Mox::activityManager().clock(), moxTrace);
+      Mox::make<Agent::ReplySender>(inputs_.clock.get(), moxTrace);
 };
 
 }  // namespace Hardware::KelpTopo

@@ -31,14 +31,14 @@ class FlushSm::MoxFlushTimer final : public Mox::Reactor<const Mox::Clock, Flush
   void onTime() override { owner().handleFlushTimer(); }
 };
 
-FlushSm::FlushSm(CondensedFlushRequest* condensedFlushRequest,
+FlushSm::FlushSm(const Mox::Clock* clock, CondensedFlushRequest* condensedFlushRequest,
                  HostFlushRequestDir* hostFlushRequestDir,
                  const HostFlushReportDir* hostFlushReportDir, KelpTopoMiscStats* kelpTopoMiscStats)
     : flushRequest_(condensedFlushRequest),
       hostFlushRequestDir_(hostFlushRequestDir),
       kelpTopoMiscStats_(kelpTopoMiscStats) {
   hostFlushReportDirIs(hostFlushReportDir);
-  flushTimerIs(Mox::activityManager().clock());
+  flushTimerIs(clock);
 }
 
 void FlushSm::doScheduleFlush() {

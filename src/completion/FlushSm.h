@@ -18,7 +18,7 @@ class FlushSm : public Mox::PtrInterface {
  public:
   static constexpr U16 defaultBackLogSize = 50;
 
-  FlushSm(CondensedFlushRequest* condensedFlushRequest,
+  FlushSm(const Mox::Clock* clock, CondensedFlushRequest* condensedFlushRequest,
           KelpMact::HostFlushRequestDir* hostFlushRequestDir,
           const KelpMact::HostFlushReportDir* hostFlushReportDir,
           KelpTopoMiscStats* kelpTopoMiscStats);
@@ -26,15 +26,16 @@ class FlushSm : public Mox::PtrInterface {
   class MoxHostFlushReportDir;
   class MoxFlushTimer;
 
+  MOX_REACTOR(flushTimer, MoxFlushTimer, const Mox::Clock);
   MOX_CONSTANT(flushRequest, Mox::Ptr<CondensedFlushRequest>);
   MOX_CONSTANT(hostFlushRequestDir, Mox::Ptr<KelpMact::HostFlushRequestDir>);
   MOX_REACTOR(hostFlushReportDir, MoxHostFlushReportDir, const KelpMact::HostFlushReportDir);
   MOX_CONSTANT(kelpTopoMiscStats, Mox::Ptr<KelpTopoMiscStats>);
-  MOX_ARGUMENTS(flushRequest(), hostFlushRequestDir(), hostFlushReportDir(), kelpTopoMiscStats());
+  MOX_ARGUMENTS(flushTimer(), flushRequest(), hostFlushRequestDir(), hostFlushReportDir(),
+                kelpTopoMiscStats());
 
   MOX_FIELD(backlogSize, U16, defaultBackLogSize);
   MOX_FIELD(stalled, bool);
-  MOX_REACTOR(flushTimer, MoxFlushTimer, const Mox::Clock);
   /// Told of each request as soon as it has been written.
   MOX_FIELD(written, std::function<void(const KelpMact::HostFlushKey&)>);
 

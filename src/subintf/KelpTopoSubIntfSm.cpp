@@ -21,7 +21,7 @@ void KelpTopoSubIntfSm::initializeCodef() {
   MOX_TRACE(8, "initializeCodef");
   xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appSubIntfSm));
   xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appSubIntfSm));
-  subIntfVlanCodefIs(ClientCodef::Inputs{.clock = Mox::activityManager().clock(),
+  subIntfVlanCodefIs(ClientCodef::Inputs{.clock = inputs_.clock,
                                          .vlanBacklogDir = vlanBacklogDir(),
                                          .xactConfigApp = xactConfigApp(),
                                          .xactStatusApp = xactStatusApp(),

@@ -37,6 +37,8 @@ class KelpTopoSubIntfSm : public Ivy::IvySubIntfSm {
     Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
     Mox::Ptr<const Kelp::Status> kelpStatus;
     Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+    /// Times the processor.
+    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };

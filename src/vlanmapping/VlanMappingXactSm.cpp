@@ -50,7 +50,7 @@ void VlanMappingXactSm::handleInitialized() {
   MOX_TRACE(8, "void Hardware::KelpTopo::VlanMappingXactSm::handleInitialized()");
   xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appVlanMappingSm));
   xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appVlanMappingSm));
-  vlanMappingCodefIs(ClientCodef::Inputs{.clock = Mox::activityManager().clock(),
+  vlanMappingCodefIs(ClientCodef::Inputs{.clock = inputs_.clock,
                                          .vlanBacklogDir = vlanBacklogDirIs("vlanBacklogDir"),
                                          .xactConfigApp = xactConfigApp(),
                                          .xactStatusApp = xactStatusApp(),

@@ -52,6 +52,8 @@ class VlanMappingXactSm : public Mox::PtrInterface {
     Mox::Ptr<AgentSm> agentSm;
     Mox::Ptr<VlanBacklogDir> topoAgentDirtyVlanBacklog;
     Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+    /// Times the processor.
+    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };

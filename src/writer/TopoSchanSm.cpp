@@ -85,13 +85,12 @@ void TopoSchanSm::doBuildCmdRing() {
   cmdRingIs(regionName, cmdRingSize, U64{reinterpret_cast<uintptr_t>(ptr)}, pa);
   cmdRingConfig()->enabledIs(true);
 
-  Mox::Clock* const clock = Mox::activityManager().clock();
   downloadSmIs(SchanAccel::LightDownloadSm::Inputs{.name = "topoDownloadSm",
                                                    .fapType = "arad",
                                                    .coprocessorAttached = attachedCoprocessor(),
                                                    .hwShadow = hwShadow(),
                                                    .cmdRingConfig = cmdRingConfig(),
-                                                   .clock = clock});
+                                                   .clock = clock()});
 
   const auto pairs = SchanAccel::cmdRingConfigStatusPairsFactory("KelpTopo");
   pairs->configEnq(cmdRingConfig());
@@ -101,8 +100,8 @@ void TopoSchanSm::doBuildCmdRing() {
                                             .coprocessorStatus = coprocessorStatus(),
                                             .attachedCoprocessor = attachedCoprocessor(),
                                             .cmdRing = cmdRing(),
-                                            .clock = clock,
-                                            .healthTimer = clock,
+                                            .clock = clock(),
+                                            .healthTimer = clock(),
                                             .accelIndex = accelIndex});
 }
 

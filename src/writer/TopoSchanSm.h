@@ -67,6 +67,8 @@ class TopoSchanSm : public Mox::PtrInterface {
     /// Where the writer's block begins in that region.
     U32 hwShadowFrescoBase = 0;
     Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+    /// Times the command ring and the downloads.
+    Mox::Ptr<Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };
@@ -93,6 +95,7 @@ class TopoSchanSm : public Mox::PtrInterface {
   MOX_INPUT(kelpTopoMiscStats);
   MOX_INPUT(frescoMemory);
   MOX_INPUT(hwShadowFrescoBase);
+  MOX_INPUT(clock);
   MOX_REACTOR(xactConfigDir, MoxXactConfigDir, XactConfigDir);
   MOX_REACTOR(xactStatusDir, MoxXactStatusDir, XactStatusDir);
   MOX_REACTOR(xactConfigAppDir, MoxXactConfigAppDir, XactConfigAppDir);

@@ -124,6 +124,21 @@ TEST_F(AradWriter, WorkWaitsForACoprocessorThatHasGone) {
                                        "topoSchanSm coprocessor0 id 0 valid 1 fapmask 0x3"));
 }
 
+TEST_F(Writer, TheRingGoesByTheClockThatTheWriterIsGiven) {
+  ringClock = Mox::make<Mox::Clock>();
+  start();
+  replayDone();
+  post(10, {.members = {1}});
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), IsEmpty());
+
+  for (int turn = 0; turn < 10 && completed().empty(); ++turn) {
+    ringClock->fire(Mox::now());
+    settle();
+  }
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1));
+  EXPECT_THAT(completed(), ElementsAre(10));
+}
+
 TEST_F(Writer, ClientsAreMergedOnceAllHaveReplayedAndStayMerged) {
   start();
   post(10, {.members = {1, 2}, .tagged = {2}});

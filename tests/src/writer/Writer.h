@@ -104,7 +104,8 @@ class Writer : public testing::Test {
                                      .kelpTopoMiscStats = Mox::make<KelpTopoMiscStats>(),
                                      .frescoMemory = memory,
                                      .hwShadowFrescoBase = blockBase,
-                                     .appConfigReplayStatus = Mox::make<AppConfigReplayStatus>()};
+                                     .appConfigReplayStatus = Mox::make<AppConfigReplayStatus>(),
+                                     .clock = ringClock};
     // The writer must find a client that is older than itself as well as those that come later.
     clients[subIntfApp] = Mox::make<Client>(inputs, subIntfApp);
     writer = Mox::make<TopoSchanSm>(inputs);
@@ -167,6 +168,8 @@ class Writer : public testing::Test {
   const Mox::Ptr<Kelp::Status> box;
   Sim::Board board;
   const Mox::Ptr<FrescoLib::FrescoMemory> memory = Mox::make<FrescoLib::FrescoMemory>("KelpTopo");
+  /// What the next `start()` times the ring by.
+  Mox::Ptr<Mox::Clock> ringClock = Mox::activityManager().clock();
   Mox::Ptr<TopoSchanSm> writer;
   std::map<AppId, Mox::Ptr<Client>> clients;
 };
