@@ -34,15 +34,20 @@ AgentSm::AgentSm(const Inputs& inputs) : inputs_(inputs) {
 void AgentSm::handleInitialized() {
   if (!ethIntfStatusDir()) return;
   MOX_TRACE(8, "AgentSm::handleInitialized");
-  xactConfigAppIs(xactConfigAppDir()->xactConfigAppIs(AppId::appKelpTopoAgentSm));
-  xactStatusAppIs(xactStatusAppDir()->xactStatusAppIs(AppId::appKelpTopoAgentSm));
+  vlanBacklogDirIs(Mox::make<VlanBacklogDir>("vlanBacklogDir"));
+  const ClientCodef::Inputs client =
+      ClientCodef::join(*this, {.app = AppId::appKelpTopoAgentSm,
+                                .clock = clock(),
+                                .vlanBacklogDir = vlanBacklogDir(),
+                                .xactConfigAppDir = xactConfigAppDir(),
+                                .xactStatusAppDir = xactStatusAppDir(),
+                                .appConfigReplayStatus = appConfigReplayStatus()});
   initializedIs(true);
 
   doInitKelpTopoShadow();
   doInitLagMapIdShadow();
 
   topoToVlanMapIs("topoToVlanMap");
-  vlanBacklogDirIs(Mox::make<VlanBacklogDir>("vlanBacklogDir"));
   topoBacklogDirIs("topoBacklogDir");
   lagBacklogDirIs("lagBacklogDir");
   oldLagVlanIs();
@@ -54,12 +59,7 @@ void AgentSm::handleInitialized() {
   MOX_ASSERT(lagMapIdPool()->freeLagMapIds() == 0, "freeLagMapIds() == 0");
   doInitLagMapIdQueueFromShadow();
 
-  vlanCodefIs(ClientCodef::Inputs{.clock = clock(),
-                                  .vlanBacklogDir = vlanBacklogDir(),
-                                  .xactConfigApp = xactConfigApp(),
-                                  .xactStatusApp = xactStatusApp(),
-                                  .appConfigReplayStatus = appConfigReplayStatus()},
-              this);
+  vlanCodefIs(client, this);
   topoCodefIs(clock(), topoBacklogDir(), this);
   lagCodefIs(clock(), lagBacklogDir(), this);
   lagStatusCodefIs(clock(), this);

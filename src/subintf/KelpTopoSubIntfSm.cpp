@@ -19,14 +19,14 @@ void KelpTopoSubIntfSm::moxExpose(Mox::Operations& operations) {
 
 void KelpTopoSubIntfSm::initializeCodef() {
   MOX_TRACE(8, "initializeCodef");
-  xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appSubIntfSm));
-  xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appSubIntfSm));
-  subIntfVlanCodefIs(ClientCodef::Inputs{.clock = inputs_.clock,
-                                         .vlanBacklogDir = vlanBacklogDir(),
-                                         .xactConfigApp = xactConfigApp(),
-                                         .xactStatusApp = xactStatusApp(),
-                                         .appConfigReplayStatus = inputs_.appConfigReplayStatus},
-                     this);
+  subIntfVlanCodefIs(
+      ClientCodef::join(*this, {.app = AppId::appSubIntfSm,
+                                .clock = inputs_.clock,
+                                .vlanBacklogDir = vlanBacklogDir(),
+                                .xactConfigAppDir = inputs_.xactConfigAppDir,
+                                .xactStatusAppDir = inputs_.xactStatusAppDir,
+                                .appConfigReplayStatus = inputs_.appConfigReplayStatus}),
+      this);
   handlePortMapVersion();
 }
 

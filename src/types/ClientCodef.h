@@ -26,6 +26,29 @@ class ClientCodef : public CodefBase {
     bool operator==(const Inputs&) const = default;
   };
 
+  /// What a client joins the writer with.
+  struct Joining {
+    AppId app;
+    Mox::Ptr<const Mox::Clock> clock;
+    Mox::Ptr<VlanBacklogDir> vlanBacklogDir;
+    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
+    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+  };
+
+  /// Gives `client` its collections of requests and of completions under its id, which the first
+  /// to ask creates, and returns what its processor is built from.
+  template <class Client>
+  static Inputs join(Client& client, const Joining& joining) {
+    client.xactConfigAppIs(joining.xactConfigAppDir->xactConfigAppIs(joining.app));
+    client.xactStatusAppIs(joining.xactStatusAppDir->xactStatusAppIs(joining.app));
+    return {.clock = joining.clock,
+            .vlanBacklogDir = joining.vlanBacklogDir,
+            .xactConfigApp = client.xactConfigApp(),
+            .xactStatusApp = client.xactStatusApp(),
+            .appConfigReplayStatus = joining.appConfigReplayStatus};
+  }
+
   MOX_INPUTS();
   MOX_INPUT(vlanBacklogDir);
   MOX_INPUT(xactConfigApp);

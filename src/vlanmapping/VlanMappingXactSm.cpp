@@ -48,14 +48,14 @@ void VlanMappingXactSm::moxExpose(Mox::Operations& operations) {
 
 void VlanMappingXactSm::handleInitialized() {
   MOX_TRACE(8, "void Hardware::KelpTopo::VlanMappingXactSm::handleInitialized()");
-  xactConfigAppIs(inputs_.xactConfigAppDir->xactConfigAppIs(AppId::appVlanMappingSm));
-  xactStatusAppIs(inputs_.xactStatusAppDir->xactStatusAppIs(AppId::appVlanMappingSm));
-  vlanMappingCodefIs(ClientCodef::Inputs{.clock = inputs_.clock,
-                                         .vlanBacklogDir = vlanBacklogDirIs("vlanBacklogDir"),
-                                         .xactConfigApp = xactConfigApp(),
-                                         .xactStatusApp = xactStatusApp(),
-                                         .appConfigReplayStatus = inputs_.appConfigReplayStatus},
-                     this);
+  vlanMappingCodefIs(
+      ClientCodef::join(*this, {.app = AppId::appVlanMappingSm,
+                                .clock = inputs_.clock,
+                                .vlanBacklogDir = vlanBacklogDirIs("vlanBacklogDir"),
+                                .xactConfigAppDir = inputs_.xactConfigAppDir,
+                                .xactStatusAppDir = inputs_.xactStatusAppDir,
+                                .appConfigReplayStatus = inputs_.appConfigReplayStatus}),
+      this);
   portEgressBitVectorIs(constants()->newPortVector());
 
   // Every tag has its final bits before the processor first runs, so that the replay which it then
