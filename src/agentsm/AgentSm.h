@@ -320,6 +320,9 @@ class AgentSm : public Mox::PtrInterface {
   void doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty);
   /// Publishes the port states of a topology that has no VLAN to wait for.
   void doPublishTopoPortStates(const Mox::Name& topoName);
+  /// A port has joined or left a port-channel: the states recorded for it and for the
+  /// port-channels no longer hold for the VLANs that they wait for, and are worked out again.
+  void doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag);
 
   /// The one hardware topology in use. It blocks only ports that wait to join their LAG.
   static constexpr U32 hwStpTopoId = 0;

@@ -55,8 +55,9 @@ void AgentSm::doUpdateLagPortBitVector(IntfId portIntfId, bool updateBacklog) {
   BLINK_TRACE(8, "doUpdateLagPortBitVector portIntfId ", portIntfId);
   const Blinklog::BlockTimerMsg timer(__func__);
   const IntfId formerLag = doUndoLagMembership(portIntfId, updateBacklog);
-  if (isIntfLagMemberActive(portIntfId)) {
-    const IntfId lag = configuredLag(portIntfId);
+  const IntfId lag = isIntfLagMemberActive(portIntfId) ? configuredLag(portIntfId) : IntfId();
+  if (lag != formerLag) doWithdrawRecordedStates(portIntfId, formerLag, lag);
+  if (lag) {
     lagConfigDir()->lagConfigIs(lag)->intfIs(portIntfId, true);
     // Only now, so that a port-channel that keeps its one member keeps its id. The former one is
     // first, in case the new one needs its id.

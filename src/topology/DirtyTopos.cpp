@@ -62,6 +62,19 @@ void AgentSm::doStopAwaitingVlan(const Mox::Name& topoName, VlanId vlan) {
   doFinishDirtyTopo(topoName, *dirty);
 }
 
+void AgentSm::doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag) {
+  for (const Mox::Name& topoName : dirtyTopoDir()->topoKeys()) {
+    const Mox::Ptr<DirtyTopo> dirty = dirtyTopoDir()->topo(topoName);
+    bool withdrawn = false;
+    for (const IntfId intf : {port, formerLag, lag}) {
+      if (intf && dirty && dirty->portStateDel(intf)) withdrawn = true;
+    }
+    if (!withdrawn) continue;
+    MOX_TRACE(3, "marking topo ", topoName, " dirty ");
+    doQueueTopo(topoName);
+  }
+}
+
 DirtyTopo* AgentSm::dirtyTopoOf(VlanId vlan) const {
   const Mox::Name topoName = mappedTopo(vlan);
   return topoName.empty() ? nullptr : dirtyTopoDir()->topo(topoName);

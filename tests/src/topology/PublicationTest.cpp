@@ -7,6 +7,9 @@
 namespace Support {
 namespace {
 
+using testing::Contains;
+using testing::Not;
+
 TEST_F(SpanningTree, StateIsPublishedOnlyAfterTheChipsCarryIt) {
   const struct {
     PortState from;
@@ -82,6 +85,29 @@ TEST_F(SpanningTree, LearningWaitsForTheVlansOfATopologyThatIsBack) {
   db.topologyConfig.topoConfigAdd("Mst0", mst0);
   expectPublishedOnRelease("Ethernet2", disabled, learning);
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
+TEST_F(SpanningTree, StateOfAPortThatLeavesItsPortChannelWaitsForItsVlans) {
+  joinLag("Ethernet3", "Port-Channel1");
+  addVlan(30, {trunk("Ethernet3"), trunk("Port-Channel1")});
+  setPortState("Ethernet3", forwarding);
+  settle();
+  ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
+
+  // The port's own state waits for a VLAN that is computed while it is a member, and then leaves.
+  holdRing();
+  setPortState("Ethernet3", learning);
+  addMember(30, trunk("Ethernet4"));
+  settle();
+  leaveLag("Ethernet3");
+  releaseRing();
+  for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
+    runTurns(1);
+    if (publishedState("Ethernet3") != learning) continue;
+    EXPECT_THAT(chips().members(30), Not(Contains("Ethernet3"))) << "turn " << turn;
+  }
+  settle();
+  EXPECT_EQ(publishedState("Ethernet3"), learning);
 }
 
 TEST_F(SpanningTree, TopologyWithoutVlansPublishesItsStates) {
