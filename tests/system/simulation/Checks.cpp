@@ -77,6 +77,7 @@ void Run::checkIdleAgent(const Insides& agent) {
   if (box_.idle()) flushCheck_->checkNothingOwed(agent);
   if (verifies_) verify();
   agent.checkNothingLeft();
+  for (const IntfId port : scene_.ports) lagsAtRest_[port] = agent.lagOf(port);
   checked_ = upToSpeed_ = true;
   undisturbed_ = garbledUntil_.empty();
 }
@@ -116,20 +117,18 @@ void Run::checkNewBlocks(const std::optional<Insides>& agent) {
     }
   }
   published_ = std::move(states);
-  lagsSeen_.clear();
-  if (agent) {
-    for (const IntfId port : scene_.ports) lagsSeen_[port] = agent->lagOf(port);
-  }
 }
 
 void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, VlanId id,
                         const VlanEntries& entries) {
+  // Where the interface isn't a member, what its ports carry doesn't follow from its state.
+  const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(id);
+  if (!config || !config->intfHas(intf)) return;
   const IntfId lag = intf.isPortChannel() ? intf : IntfId();
   for (const auto& [port, place] : model_->portMap.places) {
     if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
-    // A port that joins or leaves a port-channel after its state is published carries VLANs as
-    // that change has it.
-    if (agent.lagOf(port) != lag || lagsSeen_[port] != lag) continue;
+    // Nor for a port that has joined or left a port-channel since the agent was last idle.
+    if (agent.lagOf(port) != lag || lagsAtRest_[port] != lag) continue;
     if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
     ++tally_.publishedBlocksChecked;
     for (const Sim::Table table : {Sim::Table::ihpVlan, Sim::Table::egqVsi}) {

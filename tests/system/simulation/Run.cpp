@@ -136,6 +136,7 @@ void Run::endAgent() {
   // The next agent begins with a download of every table.
   interruptsSeen_.clear();
   garbledUntil_.clear();
+  lagsAtRest_.clear();
 }
 
 /// Left to chance, an input would nearly always change before a restart is over.

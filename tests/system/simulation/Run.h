@@ -121,9 +121,9 @@ class Run {
   std::set<U32> unrepaired_;
 
   /// The port states as published when last observed, and the port-channels that the agent had
-  /// taken the ports into.
+  /// taken the ports into when it was last idle.
   decltype(Published::portStates) published_;
-  std::map<IntfId, IntfId> lagsSeen_;
+  std::map<IntfId, IntfId> lagsAtRest_;
 };
 
 }  // namespace Simulation
