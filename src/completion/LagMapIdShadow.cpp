@@ -55,7 +55,9 @@ void LagMapIdShadow::entryDelAfter(LagMapId id, std::set<U16> vlans) {
 std::vector<LagMapId> LagMapIdShadow::doSettle(
     std::optional<U16> vlan, const std::function<bool(U16 vlan, LagMapId id)>& holds) {
   std::vector<LagMapId> settled;
-  for (auto& [id, vlans] : heldBack_) {
+  for (auto& entry : heldBack_) {
+    const LagMapId id = entry.first;
+    std::set<U16>& vlans = entry.second;
     std::erase_if(vlans, [&](U16 each) { return (!vlan || *vlan == each) && !holds(each, id); });
     if (vlans.empty()) settled.push_back(id);
   }
