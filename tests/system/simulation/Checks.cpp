@@ -114,9 +114,14 @@ void Run::checkNewBlocks(const std::optional<Insides>& agent) {
         const auto* const named = db_.topologyConfig.vidToTopoMap(id);
         if (named && named->name() == topology) checkNewBlock(*agent, intf, state, id, entries);
       }
+      checkNewBlockOfTags(*agent, intf, state, topology);
     }
   }
   published_ = std::move(states);
+  translationsSeen_.clear();
+  for (const auto& [intf, input] : db_.vlanMappingStatus.vlanXlateStatusIterator()) {
+    translationsSeen_[intf] = Translations::of(*input);
+  }
 }
 
 void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, VlanId id,
@@ -139,6 +144,46 @@ void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, Vlan
       fail(intf, " is published as ", state, ", but FAP ", place.fap, " still has ", port, " in ",
            table, " entry ", id);
     }
+  }
+}
+
+/// The tags that the interface's ports translate into the topology's VLANs, and those that their
+/// native mappings program as VLANs of the topology, have left the chips by then too. A
+/// translation takes its port out of the tag whoever has put it in; a native mapping only stops
+/// admitting it itself. A translation that has come since the state was published may still be on
+/// its way.
+void Run::checkNewBlockOfTags(const Insides& agent, IntfId intf, PortState state,
+                              const Mox::Name& topology) {
+  const auto inTopology = [&](Bridging::VlanIdOrNone vlan) {
+    const auto* const named =
+        vlan ? db_.topologyConfig.vidToTopoMap(VlanId(vlan.value())) : nullptr;
+    return named && named->name() == topology;
+  };
+  const IntfId lag = intf.isPortChannel() ? intf : IntfId();
+  for (const auto& [port, place] : model_->portMap.places) {
+    if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
+    if (agent.lagOf(port) != lag || lagsAtRest_[port] != lag) continue;
+    if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
+    const Bridging::VlanXlateStatus* const input = db_.vlanMappingStatus.vlanXlateStatus(port);
+    if (!input) continue;
+
+    const Translations translations = Translations::of(*input);
+    const auto seen = translationsSeen_.find(port);
+    if (seen == translationsSeen_.end() || seen->second != translations) continue;
+    const std::optional<VlanId> native = tagOf(translations.ingressNative);
+    const auto check = [&](VlanId tag) {
+      ++tally_.publishedTagsChecked;
+      if (!chipCheck_.holds(Sim::Table::ihpVlan, tag, place)) return;
+      const auto wanted = model_->vlans.find(tag);
+      if (wanted != model_->vlans.end() && wanted->second.ingress.contains(place)) return;
+      if (tag == native && agent.mayBeSubinterfaces(tag, place.fap, place.port)) return;
+      fail(intf, " is published as ", state, " in ", topology, ", but FAP ", place.fap,
+           " still admits tag ", tag, " at ", port);
+    };
+    for (const auto& [tag, vlan] : translations.ingress) {
+      if (tag != native && inTopology(vlan)) check(tag);
+    }
+    if (native && inTopology(*native)) check(*native);
   }
 }
 

@@ -52,21 +52,32 @@ bool Insides::atRest(Bridging::VlanId vlan) const {
          !main.vlanBacklogDir()->vlanBacklogHas(vlan) && !main.xactConfigApp()->xactConfigHas(vlan);
 }
 
+namespace {
+
+bool mayBe(const TopoSchanSm& writer, AppId app, Bridging::VlanId id, U32 fap, U32 port,
+           bool ingress) {
+  const Constants& constants = *writer.constants();
+  const XactConfigApp* const requests = writer.xactConfigAppDir()->xactConfigApp(app);
+  if (requests && requests->xactConfigHas(id)) return true;
+  const AppVlanBitVectors* const stored = writer.appVlanBitVectors(app);
+  if (!stored) return false;
+  const auto vector = [&] { return BitVector::BitVectorIs(constants.frontPanelPortsPerSystem()); };
+  const VlanVectors held{vector(), vector(), vector(), vector()};
+  stored->doMergeInto(held, id);
+  const BitVector& ports = ingress ? *held.ingressPortVlanBV : *held.egressPortVlanBV;
+  return ports.data(fap * constants.frontPanelPortsPerFap() + port);
+}
+
+}  // namespace
+
 bool Insides::mayBeOthers(Bridging::VlanId id, U32 fap, U32 port, bool ingress) const {
   const TopoSchanSm& writer = *agent_->topoSchanSm();
-  const Constants& constants = *writer.constants();
-  const auto vector = [&] { return BitVector::BitVectorIs(constants.frontPanelPortsPerSystem()); };
-  for (const AppId app : {AppId::appSubIntfSm, AppId::appVlanMappingSm}) {
-    const XactConfigApp* const requests = writer.xactConfigAppDir()->xactConfigApp(app);
-    if (requests && requests->xactConfigHas(id)) return true;
-    const AppVlanBitVectors* const stored = writer.appVlanBitVectors(app);
-    if (!stored) continue;
-    const VlanVectors held{vector(), vector(), vector(), vector()};
-    stored->doMergeInto(held, id);
-    const BitVector& ports = ingress ? *held.ingressPortVlanBV : *held.egressPortVlanBV;
-    if (ports.data(fap * constants.frontPanelPortsPerFap() + port)) return true;
-  }
-  return false;
+  return mayBe(writer, AppId::appSubIntfSm, id, fap, port, ingress) ||
+         mayBe(writer, AppId::appVlanMappingSm, id, fap, port, ingress);
+}
+
+bool Insides::mayBeSubinterfaces(Bridging::VlanId id, U32 fap, U32 port) const {
+  return mayBe(*agent_->topoSchanSm(), AppId::appSubIntfSm, id, fap, port, /*ingress=*/true);
 }
 
 std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {

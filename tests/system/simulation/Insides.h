@@ -21,6 +21,8 @@ class Insides {
   /// A client whose requests a port's new state doesn't wait for has the port in an ingress or
   /// egress entry, as far as the writer knows, or has a request for the entry on its way.
   bool mayBeOthers(Bridging::VlanId id, U32 fap, U32 port, bool ingress) const;
+  /// The same, of the subinterface client alone, in an ingress entry.
+  bool mayBeSubinterfaces(Bridging::VlanId id, U32 fap, U32 port) const;
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
   /// The port-channel that the id stands for in the records: its holder, or else its last one.
   Fabra::IntfId nameOfMapId(U32 id) const;

@@ -5,12 +5,6 @@ namespace {
 
 using Bridging::Topology::PortState;
 
-/// The tag that a native mapping programs, if any.
-std::optional<VlanId> tagOf(const std::optional<Translations::Native>& mapping) {
-  if (!mapping || !mapping->mapped || mapping->mapped == mapping->native) return std::nullopt;
-  return VlanId(mapping->mapped.value());
-}
-
 bool isMirrorDestination(const Interface::EthIntfStatus& status) {
   for (const Mox::String8& key : status.forwardingModelInputsKeys()) {
     if (key.starts_with("MirrorDest")) return true;

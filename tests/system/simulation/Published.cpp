@@ -21,6 +21,11 @@ Mox::Ptr<VlanXlateMapping> build(const Native& ids) {
 
 }  // namespace
 
+std::optional<VlanId> tagOf(const std::optional<Translations::Native>& mapping) {
+  if (!mapping || !mapping->mapped || mapping->mapped == mapping->native) return std::nullopt;
+  return VlanId(mapping->mapped.value());
+}
+
 Translations Translations::of(const Bridging::VlanXlateStatus& status) {
   Translations all;
   for (const auto& [tag, vlan] : status.hwIngressVlanXlateIterator()) all.ingress[tag] = vlan;

@@ -28,6 +28,9 @@ struct Translations {
   bool operator==(const Translations&) const = default;
 };
 
+/// The tag that a native mapping programs, if any.
+std::optional<VlanId> tagOf(const std::optional<Translations::Native>& mapping);
+
 struct Published {
   static Published in(const Sim::Database& db);
   /// Makes the database hold this and nothing else. No agent may be running.

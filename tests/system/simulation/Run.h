@@ -30,6 +30,8 @@ struct Tally {
   U64 idleChecksWithBlockInRefusedVlan = 0;
   /// Ports newly published as not forwarding, of which the chips were looked at.
   U64 publishedBlocksChecked = 0;
+  /// Tags that such a port translates into a VLAN of the topology, or programs as one of them.
+  U64 publishedTagsChecked = 0;
   U32 mostFlushesOutstanding = 0;
 };
 
@@ -72,6 +74,8 @@ class Run {
   void checkNewBlocks(const std::optional<Insides>& agent);
   void checkNewBlock(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
                      VlanId id, const VlanEntries& entries);
+  void checkNewBlockOfTags(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
+                           const Mox::Name& topology);
   void verify();
   void handleChipChange(const Sim::Chips::Change& change);
 
@@ -123,6 +127,8 @@ class Run {
   /// The port states as published when last observed, and the port-channels that the agent had
   /// taken the ports into when it was last idle.
   decltype(Published::portStates) published_;
+  /// The translations of each interface when last observed.
+  std::map<IntfId, Translations> translationsSeen_;
   std::map<IntfId, IntfId> lagsAtRest_;
 };
 

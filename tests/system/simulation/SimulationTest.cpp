@@ -52,7 +52,8 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.idleChecksWithLagWaiting << " with a port-channel waiting for an id, "
             << tally.idleChecksWithMemberListedApart << " with a LAG member listed apart, "
             << tally.idleChecksWithBlockInRefusedVlan << " with a block in a refused VLAN), "
-            << tally.publishedBlocksChecked << " published blocks checked, " << tally.cleanStops
+            << tally.publishedBlocksChecked << " published blocks checked with "
+            << tally.publishedTagsChecked << " translated tags, " << tally.cleanStops
             << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
             << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
             << tally.crashesWithRingHeld << " with it held, " << tally.crashesWhileIdle
