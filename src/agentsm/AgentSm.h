@@ -233,6 +233,11 @@ class AgentSm : public Mox::PtrInterface {
   void handleLagMapId(IntfId intf);
   void doMaybeAllocateLagMapId(IntfId intf);
   void releaseLagMapId(IntfId intf);
+  /// Hands the ids that are ready to the port-channels that wait, in the order in which they asked.
+  void doServeWaitingLags();
+  /// Once the port map's LAG membership has been replayed: a port-channel that holds an id without
+  /// an active member, as one restored at start-up may, gives it back.
+  void doReleaseIdleLagMapIds();
 
   // The LAG mask: a VLAN's clear bits are active LAG members that are in it only as themselves.
   MOX_VALUES(lagPortBitVector, LagPortBitVector, VlanId, Mox::Ptr<BitVector>);
@@ -357,8 +362,8 @@ class AgentSm : public Mox::PtrInterface {
   void doPopulateLagMapIdShadow(LagMapId id, IntfId intfId);
   void doClearLagMapIdShadow(LagMapId id);
   /// For an id that has been released: its entry keeps naming the port-channel while the records
-  /// still hold its bit, and is cleared once none does.
-  void doReleaseLagMapIdShadow(LagMapId id);
+  /// still hold its bit, and is cleared once none does. Tells whether a flush is owed under it.
+  bool doReleaseLagMapIdShadow(LagMapId id);
   /// The VLAN's records, or every VLAN's, may have let go of bits.
   void doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan);
 
@@ -375,6 +380,9 @@ class AgentSm : public Mox::PtrInterface {
   void processFlushRequest(Bridging::VlanIdOrNone vid, IntfId intf, KelpTopoFlushTypes flushType);
   /// Records the flush and arms the driver.
   void doRequestFlush(Bridging::VlanIdOrNone vid, IntfId intf, KelpTopoFlushTypes flushType);
+  /// At a clean stop, while the machine is still whole: what is condensed lies nowhere else, so the
+  /// driver writes all of it before the machine goes.
+  void moxZombieIs(bool zombie) override;
 
   // The verify pass, which only an outside tool starts.
   MOX_FIELD(verifyEnabled, bool);

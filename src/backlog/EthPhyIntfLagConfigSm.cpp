@@ -56,18 +56,19 @@ void EthPhyIntfLagConfigSm::doProcessLagMembership() {
               "::handleLag:  intfName: ", intfId_, " lagName: ", lag ? lag.stringValue() : "nil");
   active_ = sm.isIntfLagMemberActive(intfId_);
 
-  if (sm.isPetraPort(intfId_)) {
+  // A port that no chip of ours carries is never programmed. It still counts as a member of its
+  // port-channel, as it does when the port map is replayed, so that the port-channel holds a LAG
+  // map id exactly while it has members.
+  const bool petra = sm.isPetraPort(intfId_);
+  if (petra) {
     MOX_TRACE(6, "doProcessLagMembership: Petra port, flush the phy intf and return");
     if (lag) sm.doRequestFlush({}, intfId_, KelpTopoFlushTypes::flushTypeNonGen2PlusPort);
-    return;
   }
-  const KelpStatusCache* const port = sm.gen2PlusPort(intfId_);
-  if (!port) return;
-
   sm.lagBacklogDir()->lagBacklogIs(intfId_, true);
   sm.doScheduleLagBacklogProcessing();
 
-  if (port->spId == 0) return;
+  const KelpStatusCache* const port = petra ? nullptr : sm.gen2PlusPort(intfId_);
+  if (!port || port->spId == 0) return;
   if (sm.xactTopoStateConfigDir()->xactTopoStateConfigHas(port->spId)) {
     BLINK_TRACE(3, "xaction pending for spid ", port->spId);
     // The completion of that request arms the processor.

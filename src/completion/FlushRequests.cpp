@@ -25,4 +25,8 @@ void AgentSm::doRequestFlush(Bridging::VlanIdOrNone vid, IntfId intf,
   flushSm()->doScheduleFlush();
 }
 
+void AgentSm::moxZombieIs(bool zombie) {
+  if (zombie && moxBeingDestroyed() && flushSm()) flushSm()->doWriteAll();
+}
+
 }  // namespace Hardware::KelpTopo

@@ -59,6 +59,16 @@ void FlushSm::handleFlushTimer() {
   }
 }
 
+void FlushSm::doWriteAll() {
+  MOX_TRACE(8, "FlushSm::doWriteAll");
+  if (flushRequest()->empty()) return;
+  BLINK_TRACE(5, "Writing all condensed flush requests. Pending flushes = ",
+              hostFlushRequestDir()->flushRequests());
+  while (!flushRequest()->empty()) {
+    for (const HostFlushKey& key : flushRequest()->takeNext()) doEnqueue(key);
+  }
+}
+
 void FlushSm::doEnqueue(const HostFlushKey& key) {
   KelpTopoMiscStats& stats = *kelpTopoMiscStats();
   if (!key.vlan) {

@@ -4,7 +4,7 @@
 // It stalls while `backlogSize` requests are outstanding, and what waits meanwhile goes on
 // condensing. An interface's flushes go together, so the last one may pass the limit by a few.
 // Outstanding requests lie in the state database: after a restart they still count, and are still
-// withdrawn.
+// withdrawn. So a clean stop writes what is still condensed.
 #pragma once
 
 #include <functional>
@@ -41,6 +41,9 @@ class FlushSm : public Mox::PtrInterface {
 
   /// Drains on the next loop turn, so that all that this turn asks for is condensed first.
   void doScheduleFlush();
+  /// Writes every condensed request at once, past the limit: for an agent that stops, after which
+  /// nothing would remember them.
+  void doWriteAll();
 
  private:
   void handleFlushTimer();

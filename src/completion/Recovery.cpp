@@ -1,5 +1,7 @@
 // Turns what an earlier run left in the persistent region into this run's state. Nothing is cleared
 // from the chips here: what is found is worked out again, and only differences are written.
+#include <vector>
+
 #include "agentsm/AgentSm.h"
 #include "completion/LagMapIdShadow.h"
 #include "completion/TopoShadow.h"
@@ -13,6 +15,8 @@ void AgentSm::doInitLagMapIdQueueFromShadow() {
   MOX_TRACE(5, "lagPortsPerSystem: ", ids);
 
   LagMapIdPool& pool = *lagMapIdPool();
+  // Those that still name a former port-channel go behind the others.
+  std::vector<LagMapId> former;
   for (U32 number = 0; number < ids; ++number) {
     const LagMapId id(number);
     const IntfId lag = lagMapIdShadow()->entry(id);
@@ -25,12 +29,17 @@ void AgentSm::doInitLagMapIdQueueFromShadow() {
     }
     if (isIntfLag(lag)) {
       // One that is gone or has an id already may still be owed flushes under this one, which
-      // names it until it is handed out again.
-      doReleaseLagMapIdShadow(id);
+      // names it until it is handed out again, and is handed out only once they are written.
       pool.formerLagIs(id, lag);
-    } else if (lag) {
-      doClearLagMapIdShadow(id);
+      if (doReleaseLagMapIdShadow(id)) pool.settlingIs(id, true);
+      former.push_back(id);
+      continue;
     }
+    if (lag) doClearLagMapIdShadow(id);
+    MOX_TRACE(5, "doInitLagMapIdQueueFromShadow", "Add LagMapId ", id, " to free pool ");
+    pool.freeLagMapIdEnq(id);
+  }
+  for (const LagMapId id : former) {
     MOX_TRACE(5, "doInitLagMapIdQueueFromShadow", "Add LagMapId ", id, " to free pool ");
     pool.freeLagMapIdEnq(id);
   }

@@ -109,7 +109,7 @@ void AgentSm::doClearLagMapIdShadow(LagMapId id) {
   lagMapIdShadow()->entryDel(id);
 }
 
-void AgentSm::doReleaseLagMapIdShadow(LagMapId id) {
+bool AgentSm::doReleaseLagMapIdShadow(LagMapId id) {
   // Where the bit is still recorded, its port-channel is owed a flush, and a restart must still
   // be able to name it.
   const U32 bit = constants()->frontPanelPortsPerSystem() + id.value();
@@ -119,9 +119,10 @@ void AgentSm::doReleaseLagMapIdShadow(LagMapId id) {
   }
   if (vlans.empty()) {
     doClearLagMapIdShadow(id);
-  } else {
-    lagMapIdShadow()->entryDelAfter(id, std::move(vlans));
+    return false;
   }
+  lagMapIdShadow()->entryDelAfter(id, std::move(vlans));
+  return true;
 }
 
 void AgentSm::doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan) {
@@ -130,7 +131,12 @@ void AgentSm::doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan) {
     return topoShadow()->has(VlanId(number), ports + id.value());
   };
   const std::optional<U16> only = vlan ? std::optional(vlan.value()) : std::nullopt;
-  for (const LagMapId id : lagMapIdShadow()->doSettle(only, holds)) doClearLagMapIdShadow(id);
+  bool ready = false;
+  for (const LagMapId id : lagMapIdShadow()->doSettle(only, holds)) {
+    doClearLagMapIdShadow(id);
+    ready |= lagMapIdPool()->doSettle(id);
+  }
+  if (ready) doServeWaitingLags();
 }
 
 }  // namespace Hardware::KelpTopo

@@ -1,9 +1,11 @@
 // A port-channel has a LAG map id from its first active member to its last, and the persistent
-// shadow says which. One whose id was restored at start-up keeps it without members too, so that it
-// is still flushed from the VLANs that it left meanwhile.
+// shadow says which. One whose id was restored at start-up gives it back once the port map's LAG
+// membership has been replayed without a member for it, as it would have done in a run: its VLANs
+// drop its bit, and it is flushed there under its name.
 //
-// Unmapped members count, so there may be more port-channels with members than ids. One that finds
-// none is left out of its VLANs until an id is released; then the VLANs follow.
+// Members that no chip of ours carries count, so there may be more port-channels with members than
+// ids. One that finds none ready is left out of its VLANs until an id is released and has settled,
+// that is until every flush owed under it has been written; then the VLANs follow.
 
 #include "agentsm/AgentSm.h"
 #include "backlog/LagDirs.h"
@@ -25,29 +27,14 @@ bool hasActiveMember(const AgentSm& sm, Fabra::IntfId lag) {
   return false;
 }
 
-/// Restored port-channels without members, and those whose last member has left and is still to be
-/// processed, give way to one that has members.
+/// Port-channels whose last member has left and is still to be processed give way to one that has
+/// members.
 void reclaimIdleIds(AgentSm& sm) {
   for (const auto& [port, lag] : sm.oldLagIterator()) {
     if (!isActiveMemberOf(sm, port, lag)) sm.doUndoLagMembership(port, /*updateBacklog=*/true);
   }
   for (const Fabra::IntfId lag : sm.lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
     if (!hasActiveMember(sm, lag)) sm.releaseLagMapId(lag);
-  }
-}
-
-/// In the order in which they asked. One that has lost its members meanwhile has given up its turn.
-void serveWaitingLags(AgentSm& sm) {
-  LagMapIdPool& pool = *sm.lagMapIdPool();
-  while (pool.freeLagMapIds() != 0) {
-    const Fabra::IntfId lag = pool.waitingLagDeq();
-    if (!lag) return;
-    if (!sm.lagConfigDir()->lagConfigHas(lag)) continue;
-
-    const LagMapId id = pool.allocate(lag);
-    MOX_TRACE(5, "lagIntfIdToMappedId for ", lag, " is ", id);
-    sm.doPopulateLagMapIdShadow(id, lag);
-    sm.vlanCodef()->doQueue(sm.vlansOf(lag).setBits());
   }
 }
 
@@ -72,7 +59,7 @@ void AgentSm::doMaybeAllocateLagMapId(IntfId intf) {
   }
 
   LagMapIdPool& pool = *lagMapIdPool();
-  if (pool.freeLagMapIds() == 0) {
+  if (pool.readyLagMapIds() == 0) {
     reclaimIdleIds(*this);
     // It may have been waiting, and been served first.
     if (!lagIntfIdToMappedId(intf).isNull()) return;
@@ -99,9 +86,31 @@ void AgentSm::releaseLagMapId(IntfId intf) {
   }
 
   MOX_TRACE(5, "Freeing lagIntfIdToMappedId ", id, " intf ", intf);
-  doReleaseLagMapIdShadow(id);
-  lagMapIdPool()->release(id);
-  serveWaitingLags(*this);
+  lagMapIdPool()->release(id, doReleaseLagMapIdShadow(id));
+  doServeWaitingLags();
+}
+
+/// One that has lost its members meanwhile has given up its turn.
+void AgentSm::doServeWaitingLags() {
+  // Nothing is handed out while the agent is torn down.
+  if (moxBeingDestroyed()) return;
+  LagMapIdPool& pool = *lagMapIdPool();
+  while (pool.readyLagMapIds() != 0) {
+    const IntfId lag = pool.waitingLagDeq();
+    if (!lag) return;
+    if (!lagConfigDir()->lagConfigHas(lag)) continue;
+
+    const LagMapId id = pool.allocate(lag);
+    MOX_TRACE(5, "lagIntfIdToMappedId for ", lag, " is ", id);
+    doPopulateLagMapIdShadow(id, lag);
+    vlanCodef()->doQueue(vlansOf(lag).setBits());
+  }
+}
+
+void AgentSm::doReleaseIdleLagMapIds() {
+  for (const IntfId lag : lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
+    if (!lagConfigDir()->lagConfigHas(lag)) releaseLagMapId(lag);
+  }
 }
 
 }  // namespace Hardware::KelpTopo

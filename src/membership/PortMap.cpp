@@ -44,6 +44,7 @@ void AgentSm::handlePortMapVersion() {
     handleEthPhyIntfLagConfig();
     doInitPortVlanBitVector(/*queueAllVlans=*/true);
     doInitLagPortBitVector(/*updateBacklog=*/true);
+    doReleaseIdleLagMapIds();
     handleVidToTopoMap();
     handleVCableEve();
     for (const auto& mirror : intfMirrorStatusIterator()) {

@@ -2,6 +2,7 @@
 // persistent records.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 
 #include "types/Constants.h"
@@ -15,25 +16,32 @@ struct LagMapId : Mox::NullableId<LagMapId, U16, Constants::maxLags> {
 };
 
 /// Who has which id, and the free ones. Ids are reused first in, first out, so that a released one
-/// rests for as long as possible: the persistent records may still hold its bit, and until it is
-/// handed out again it still names the port-channel that had it last.
+/// rests for as long as possible. A released id still names the port-channel that had it last,
+/// until it is handed out again; and while the persistent records hold its bit somewhere, a flush
+/// is owed under that name, so it settles there first and is handed out only after.
 ///
-/// There may be more port-channels with members than ids. Those that find none wait, and are served
-/// in the order in which they asked.
+/// There may be more port-channels with members than ids. Those that find none ready wait, and are
+/// served in the order in which they asked.
 class LagMapIdPool : public Mox::PtrInterface {
  public:
   MOX_VALUES(lagIntfIdToMappedId, LagIntfIdToMappedId, Fabra::IntfId, LagMapId);
   MOX_VALUES(lagMappedIdToIntfId, LagMappedIdToIntfId, LagMapId, Fabra::IntfId);
   /// The last holder of each free id that has had one.
   MOX_VALUES(formerLag, FormerLag, LagMapId, Fabra::IntfId);
+  /// The free ids under which a flush is still owed.
+  MOX_VALUES(settling, Settling, LagMapId, bool);
 
   size_t freeLagMapIds() const { return freeLagMapId_.size(); }
+  /// The free ids that may be handed out now.
+  size_t readyLagMapIds() const { return freeLagMapId_.size() - settlings(); }
   void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
-  /// Null when none is free.
+  /// The first free id that has settled; null when there is none.
   LagMapId freeLagMapIdDeq() {
-    if (freeLagMapId_.empty()) return LagMapId::null();
-    const LagMapId id = freeLagMapId_.front();
-    freeLagMapId_.pop_front();
+    const auto ready =
+        std::ranges::find_if(freeLagMapId_, [this](LagMapId id) { return !settling(id); });
+    if (ready == freeLagMapId_.end()) return LagMapId::null();
+    const LagMapId id = *ready;
+    freeLagMapId_.erase(ready);
     formerLagDel(id);
     return id;
   }
@@ -50,19 +58,23 @@ class LagMapIdPool : public Mox::PtrInterface {
     lagMappedIdToIntfIdIs(id, lag);
   }
 
-  /// Null when none is free.
+  /// Null when none is ready.
   LagMapId allocate(Fabra::IntfId lag) {
     const LagMapId id = freeLagMapIdDeq();
     if (!id.isNull()) assign(lag, id);
     return id;
   }
 
-  void release(LagMapId id) {
+  /// `owed`: a flush is owed under the id, which settles first.
+  void release(LagMapId id, bool owed) {
     const Fabra::IntfId lag = lagMappedIdToIntfIdDel(id);
     lagIntfIdToMappedIdDel(lag);
     formerLagIs(id, lag);
+    if (owed) settlingIs(id, true);
     freeLagMapIdEnq(id);
   }
+  /// Every flush owed under a free id has been written. Tells whether it was settling.
+  bool doSettle(LagMapId id) { return settlingDel(id); }
 
   // The port-channels that wait for an id.
   MOX_VALUES(waiting, Waiting, Fabra::IntfId, bool);

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "agent/KelpTopoAgent.h"
+#include "agentsm/AgentSm.h"
+#include "completion/CondensedFlushRequest.h"
 
 namespace Support {
 namespace {
@@ -138,6 +140,13 @@ void Switch::settle() {
 void Switch::runTurns(int turns) {
   if (!box.agent()) box.startAgent();
   for (; turns > 0; --turns) Mox::activityManager().runTurn();
+}
+
+void Switch::crashAgent() {
+  Hardware::KelpTopo::CondensedFlushRequest& condensed =
+      *agent().agentSm()->condensedFlushRequest();
+  while (!condensed.empty()) condensed.takeNext();
+  stopAgent();
 }
 
 void Switch::restart() {

@@ -71,6 +71,8 @@ class Switch : public testing::Test {
   void settle();
   void runTurns(int turns);
   void stopAgent() { box.stopAgent(); }
+  /// As `kill -9` would: the flushes that the agent still holds condensed are lost with it.
+  void crashAgent();
   void restart();
   /// Calls by name, and settles.
   void call(const std::string& object, const std::string& operation, const Names& arguments = {});

@@ -136,15 +136,17 @@ TEST_F(Flushes, RequestsOfAnEarlierRunStillCountAndAreWithdrawn) {
   settle();
   EXPECT_EQ(outstanding(), 50U);
 
+  // A clean stop writes the one that waits as well, past the limit.
   stopAgent();
+  EXPECT_EQ(outstanding(), 51U);
   box.macTableAgent().withheldIs(false);
   Mox::activityManager().runUntilIdle();
-  EXPECT_EQ(outstanding(), 50U);
+  EXPECT_EQ(outstanding(), 51U);
   settle();
   EXPECT_EQ(outstanding(), 0U);
 }
 
-TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
+TEST_F(Flushes, AFlushStillHeldBackAtACrashGoesOutAfterTheRestart) {
   addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2"), trunk("Ethernet3")});
   addVlan(30, {trunk("Ethernet4")});
   settle();
@@ -159,7 +161,7 @@ TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
   }
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
   EXPECT_THAT(chips().members(30), IsEmpty());
-  stopAgent();
+  crashAgent();
   settle();
   EXPECT_THAT(takeFlushes(), UnorderedElementsAre("10/Ethernet2", "30/Ethernet4"));
 
@@ -170,7 +172,7 @@ TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
   settle();
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
   EXPECT_THAT(takeFlushes(), Not(Contains("10/Ethernet3")));
-  stopAgent();
+  crashAgent();
   box.macTableAgent().withheldIs(false);
   settle();
   EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet3"));
@@ -178,6 +180,32 @@ TEST_F(Flushes, AFlushStillHeldBackAtAStopGoesOutAfterTheRestart) {
   // Once the request is written, the records let it go.
   restart();
   EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
+TEST_F(Flushes, ACleanStopWritesEveryFlushStillHeldBack) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+
+  // Behind a driver at its limit: flushes that no record holds, and a departure that one does.
+  box.macTableAgent().withheldIs(true);
+  askFiveEach(10);
+  settle();
+  ask(20, "Ethernet3");
+  ask(0, "Ethernet4");
+  removeMember(10, "Ethernet2");
+  settle();
+  EXPECT_EQ(outstanding(), 50U);
+  takeFlushes();
+
+  stopAgent();
+  EXPECT_THAT(takeFlushes(), UnorderedElementsAre("20/Ethernet3", "*/Ethernet4", "10/Ethernet2"));
+  EXPECT_EQ(outstanding(), 53U);
+
+  // The next agent withdraws them once they are reported, and asks for none again.
+  box.macTableAgent().withheldIs(false);
+  settle();
+  EXPECT_THAT(takeFlushes(), IsEmpty());
+  EXPECT_EQ(outstanding(), 0U);
 }
 
 TEST_F(Flushes, APortChannelThatLostItsIdIsStillFlushedAfterARestart) {
@@ -191,21 +219,21 @@ TEST_F(Flushes, APortChannelThatLostItsIdIsStillFlushedAfterARestart) {
   ASSERT_NE(mapId(), 1152);
 
   // It loses its last member while the driver is at its limit, and is deleted while the agent is
-  // down. Its id is free, and the records still hold its bit.
+  // down after a crash. Its id is free, and the records still hold its bit.
   box.macTableAgent().withheldIs(true);
   askFiveEach(10);
   leaveLag("Ethernet5");
   settle();
   EXPECT_THAT(chips().members(20), IsEmpty());
-  stopAgent();
+  crashAgent();
   removeMember(10, "Port-Channel1");
   removeMember(20, "Port-Channel1");
   db.bridgingConfig.switchIntfConfigDel(intf("Port-Channel1"));
   settle();
   EXPECT_THAT(takeFlushes(), Not(Contains("10/Port-Channel1")));
 
-  // Stopped once more before its flushes go out, the next agent still knows the name.
-  stopAgent();
+  // Ended once more before its flushes go out, the next agent still knows the name.
+  crashAgent();
   box.macTableAgent().withheldIs(false);
   settle();
   EXPECT_THAT(takeFlushes(), IsSupersetOf({"10/Port-Channel1", "20/Port-Channel1"}));

@@ -142,6 +142,39 @@ TEST_F(Lags, PortChannelThatLosesItsLastMemberIsFlushedFromItsVlans) {
   EXPECT_THAT(takeFlushes(), ElementsAre("20/Port-Channel2"));
 }
 
+TEST_F(Lags, PortChannelThatLostItsLastMemberWhileTheAgentWasDownGivesUpItsIdAndIsFlushed) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Port-Channel1")});
+  joinLag("Ethernet3", "Port-Channel1");
+  settle();
+  takeFlushes();
+
+  crashAgent();
+  leaveLag("Ethernet3");
+  settle();
+  EXPECT_EQ(mapId("Port-Channel1"), noMapId);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
+}
+
+TEST_F(Lags, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBeforeItIsFlushed) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Port-Channel1")});
+  joinLag("Ethernet3", "Port-Channel1");
+  settle();
+  const int id = mapId("Port-Channel1");
+  takeFlushes();
+
+  crashAgent();
+  removeMember(10, "Port-Channel1");
+  db.bridgingConfig.switchIntfConfigDel(intf("Port-Channel1"));
+  joinLag("Ethernet3", "Port-Channel2");
+  addVlan(20, {trunk("Port-Channel2")});
+  settle();
+  EXPECT_NE(mapId("Port-Channel2"), id);
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet3"));
+}
+
 class FewMapIds : public Lags {
  protected:
   FewMapIds() : Lags({true, {FapType::arad}}) {}
@@ -150,19 +183,64 @@ class FewMapIds : public Lags {
   static constexpr int mapIds = 32;
 };
 
-TEST_F(FewMapIds, RestoredIdsWithoutMembersAreGivenUpWhenNoOtherIsFree) {
-  joinLag("Ethernet2", "Port-Channel100");
-  settle();
-
-  // Each start restores the id of one more port-channel that has lost its member meanwhile.
-  for (int number = 1; number <= mapIds; ++number) {
-    stopAgent();
-    joinLag("Ethernet1", lag(number));
-    settle();
-    EXPECT_EQ(mapId(lag(1)), number < mapIds ? 1 : noMapId);
+TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
+  addVlan(10, {trunk(lag(1)), trunk(lag(100)), trunk("Ethernet4")});
+  joinLag("Ethernet3", lag(1));
+  for (int number = 2; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
   }
-  EXPECT_NE(mapId(lag(mapIds)), noMapId);
-  EXPECT_EQ(mapId("Port-Channel100"), 0);
+  settle();
+  joinLag("Ethernet1", lag(100));
+  settle();
+  ASSERT_EQ(mapId(lag(100)), noMapId);
+  const int id = mapId(lag(1));
+  takeFlushes();
+
+  // The flush can't be written while the driver is at its limit, and the id rests meanwhile.
+  box.macTableAgent().withheldIs(true);
+  for (int i = 0; i < 50; ++i) {
+    agent().agentSm()->doRequestFlush(Bridging::VlanIdOrNone(100 + i),
+                                      intf("Ethernet" + std::to_string(100 + i / 5)),
+                                      Hardware::KelpTopo::KelpTopoFlushTypes::flushTypeUnknown);
+  }
+  leaveLag("Ethernet3");
+  settle();
+  EXPECT_EQ(mapId(lag(1)), noMapId);
+  EXPECT_EQ(mapId(lag(100)), noMapId);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet4"));
+
+  box.macTableAgent().withheldIs(false);
+  settle();
+  EXPECT_THAT(takeFlushes(), testing::AllOf(testing::Contains("10/Port-Channel1"),
+                                            testing::Not(testing::Contains("10/Port-Channel100"))));
+  EXPECT_EQ(mapId(lag(100)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet4"));
+}
+
+TEST_F(FewMapIds, AnIdHeldByMembersOutsideThePortMapPassesOnWhenTheyLeave) {
+  addVlan(10, {trunk(lag(100))});
+  for (int number = 1; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
+  }
+  settle();
+  joinLag("Ethernet1", lag(100));
+  settle();
+  ASSERT_EQ(mapId(lag(100)), noMapId);
+  const int id = mapId(lag(7));
+
+  leaveLag("Ethernet17");
+  settle();
+  EXPECT_EQ(mapId(lag(7)), noMapId);
+  EXPECT_EQ(mapId(lag(100)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+
+  // One that joins outside the port map takes an id at once, as it would at a start.
+  joinLag("Ethernet17", lag(7));
+  settle();
+  EXPECT_EQ(mapId(lag(7)), noMapId);
+  leaveLag("Ethernet1");
+  settle();
+  EXPECT_EQ(mapId(lag(7)), id);
 }
 
 TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
@@ -173,7 +251,7 @@ TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
   settle();
   const int id = mapId(lag(mapIds));
 
-  // That port isn't in the port map, so its turn never comes.
+  // That port isn't in the port map: its turn may come after the other's.
   leaveLag("Ethernet" + std::to_string(mapIds + 1));
   joinLag("Ethernet1", lag(100));
   settle();

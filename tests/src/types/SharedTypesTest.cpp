@@ -60,7 +60,7 @@ TEST(LagMapIdPool, ReusesAReleasedIdLastAndNamesItByItsLastHolderUntilThen) {
   LagMapIdPool pool;
   for (int id = 0; id < 3; ++id) pool.freeLagMapIdEnq(LagMapId(id));
   const Fabra::IntfId first("Po1");
-  pool.release(pool.allocate(first));
+  pool.release(pool.allocate(first), /*owed=*/false);
   EXPECT_TRUE(pool.lagIntfIdToMappedId(first).isNull());
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po2")), LagMapId(1));
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(2));
@@ -71,6 +71,24 @@ TEST(LagMapIdPool, ReusesAReleasedIdLastAndNamesItByItsLastHolderUntilThen) {
   EXPECT_TRUE(pool.allocate(Fabra::IntfId("Po5")).isNull());
   EXPECT_RAISES(LagMapId(1153), Mox::RangeException,
                 "LagMapId::value < LagMapId::min or > LagMapId::null not allowed");
+}
+
+TEST(LagMapIdPool, HandsOutAnIdUnderWhichAFlushIsOwedOnlyOnceItHasSettled) {
+  LagMapIdPool pool;
+  for (int id = 0; id < 2; ++id) pool.freeLagMapIdEnq(LagMapId(id));
+  const Fabra::IntfId first("Po1");
+  pool.release(pool.allocate(first), /*owed=*/true);
+  EXPECT_EQ(pool.freeLagMapIds(), 2U);
+  EXPECT_EQ(pool.readyLagMapIds(), 1U);
+
+  EXPECT_EQ(pool.allocate(Fabra::IntfId("Po2")), LagMapId(1));
+  EXPECT_TRUE(pool.allocate(Fabra::IntfId("Po3")).isNull());
+  EXPECT_EQ(pool.lagOf(LagMapId(0)), first);
+
+  EXPECT_TRUE(pool.doSettle(LagMapId(0)));
+  EXPECT_FALSE(pool.doSettle(LagMapId(0)));
+  EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(0));
+  EXPECT_EQ(pool.readyLagMapIds(), 0U);
 }
 
 }  // namespace
