@@ -37,13 +37,7 @@ class LagMapIdPool : public Mox::PtrInterface {
   void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
   /// The first free id that has settled; null when there is none.
   LagMapId freeLagMapIdDeq() {
-    const auto ready =
-        std::ranges::find_if(freeLagMapId_, [this](LagMapId id) { return !settling(id); });
-    if (ready == freeLagMapId_.end()) return LagMapId::null();
-    const LagMapId id = *ready;
-    freeLagMapId_.erase(ready);
-    formerLagDel(id);
-    return id;
+    return take(std::ranges::find_if(freeLagMapId_, [this](LagMapId id) { return !settling(id); }));
   }
 
   /// The port-channel that has the id, or else the one that had it last; empty if neither.
@@ -58,9 +52,12 @@ class LagMapIdPool : public Mox::PtrInterface {
     lagMappedIdToIntfIdIs(id, lag);
   }
 
-  /// Null when none is ready.
+  /// Null when none is ready. A port-channel that a free id still names gets that one back, settled
+  /// or not, for the records' bit then means what it meant.
   LagMapId allocate(Fabra::IntfId lag) {
-    const LagMapId id = freeLagMapIdDeq();
+    const auto own =
+        std::ranges::find_if(freeLagMapId_, [&](LagMapId id) { return formerLag(id) == lag; });
+    const LagMapId id = own != freeLagMapId_.end() ? take(own) : freeLagMapIdDeq();
     if (!id.isNull()) assign(lag, id);
     return id;
   }
@@ -99,6 +96,15 @@ class LagMapIdPool : public Mox::PtrInterface {
   }
 
  private:
+  LagMapId take(std::deque<LagMapId>::iterator free) {
+    if (free == freeLagMapId_.end()) return LagMapId::null();
+    const LagMapId id = *free;
+    freeLagMapId_.erase(free);
+    formerLagDel(id);
+    settlingDel(id);
+    return id;
+  }
+
   std::deque<LagMapId> freeLagMapId_;
   std::deque<Fabra::IntfId> waitingLag_;
 };

@@ -89,6 +89,12 @@ TEST(LagMapIdPool, HandsOutAnIdUnderWhichAFlushIsOwedOnlyOnceItHasSettled) {
   EXPECT_FALSE(pool.doSettle(LagMapId(0)));
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(0));
   EXPECT_EQ(pool.readyLagMapIds(), 0U);
+
+  // The one that it names may have it back at once.
+  pool.release(LagMapId(0), /*owed=*/true);
+  pool.release(LagMapId(1), /*owed=*/true);
+  EXPECT_EQ(pool.allocate(Fabra::IntfId("Po2")), LagMapId(1));
+  EXPECT_EQ(pool.settlings(), 1U);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ void Run::followPortMap() {
   const U32 version = db_.kelpStatus.portMapVersionNumber();
   if (!db_.kelpStatus.portMapValid() || version == versionInForce_) return;
   versionInForce_ = version;
-  inputs_.unmappedLagMemberChanged = false;
   PortMap next = PortMap::in(db_, scene_);
   checked_ = false;
   if (next == portMap_) return;
@@ -63,8 +62,8 @@ void Run::checkIdleAgent(const Insides& agent) {
   tally_.idleChecksWithBlockInRefusedVlan += model_->blocksInRefusedVlan();
   agent.checkNothingLeft();
   for (const IntfId lag : model_->lagsInUse()) {
-    if (agent.mapIdOf(lag) || agent.freeMapIds() == 0) continue;
-    fail(lag, " has members and no LAG map id, though ", agent.freeMapIds(), " are free");
+    if (agent.mapIdOf(lag) || agent.readyMapIds() == 0) continue;
+    fail(lag, " has members and no LAG map id, though ", agent.readyMapIds(), " are ready");
   }
   tally_.idleChecksWithLagWaiting += agent.waitingLags() != 0;
   for (const U32 fap : box_.board().chips().faps()) {

@@ -33,8 +33,9 @@ FlushCheck::FlushCheck(const Scene& scene, const Sim::Database& db) : scene_(sce
 }
 
 void FlushCheck::handleRequest(const HostFlushKey& key) {
-  mostOutstanding_ = std::max(mostOutstanding_, requests()->flushRequests());
-  if (requests()->flushRequestHas(key)) cover(key);
+  if (!requests()->flushRequestHas(key)) return;
+  if (!stopping_) mostOutstanding_ = std::max(mostOutstanding_, requests()->flushRequests());
+  cover(key);
 }
 
 void FlushCheck::cover(const HostFlushKey& key) {
@@ -52,6 +53,7 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
   if (mostOutstanding_ > outstandingLimit)
     fail(mostOutstanding_, " flush requests are outstanding");
   agent_ = agent;
+  if (agent) stopping_ = false;
   if (agent) followIdentities(model, *agent);
   for (auto& [member, standing] : members_) {
     if (standing == Standing::programmed && !carries(model, member)) standing = Standing::leaving;
@@ -75,23 +77,25 @@ void FlushCheck::followIdentities(const Model& model, const Insides& agent) {
     const std::optional<U32> id = agent.mapIdOf(lag);
     const std::optional<U32> before = std::exchange(mapIds_[lag], id);
     if (id == before) continue;
-    if (before && !id && !restarting_) {
+    if (before && !id) {
       formerIds_[lag] = *before;
+      idsGivenUpAtStart_ += restarting_;
+      idsReleasedWhileWaiting_ += !restarting_ && agent.waitingLags() != 0;
       continue;
     }
-    const auto former = formerIds_.extract(lag);
-    // A restart is no excuse for a LAG that is still configured, which must get its id back. So
-    // must one that had lost it while the records still held its bit.
-    const bool back =
-        former ? id == former.mapped() : id && db_.bridgingConfig.switchIntfConfigHas(lag);
-    if (!(restarting_ && back)) forget(lag);
+    formerIds_.erase(lag);
   }
-  // Until the id is handed out again, it still names the LAG, also across restarts.
-  std::erase_if(formerIds_, [&](const auto& entry) {
-    if (agent.nameOfMapId(entry.second) == entry.first) return false;
-    forget(entry.first);
-    return true;
-  });
+  // Until its flushes have been written, an id that its VLANs' records hold still names it.
+  for (const auto& [lag, id] : formerIds_) {
+    if (agent.mapIdOf(lag) || agent.namesFormerLag(lag)) continue;
+    const auto left = [&](const auto& entry) { return entry.first.second == lag; };
+    const auto leaving = [&](const auto& entry) {
+      return left(entry) && entry.second == Standing::leaving;
+    };
+    if (std::ranges::any_of(owed_, left) || std::ranges::any_of(members_, leaving)) {
+      fail("no LAG map id names ", lag, ", which is owed a flush");
+    }
+  }
   restarting_ = false;
 }
 
@@ -118,8 +122,11 @@ void FlushCheck::settle(VlanId vlan, const Model& model) {
   }
 }
 
-void FlushCheck::agentStops(const Insides& agent) {
+void FlushCheck::agentStops(const Insides& agent, bool crashes) {
   agent_.reset();
+  restarting_ = true;
+  stopping_ = !crashes;
+  if (!crashes) return;
   // Those are leaving again, and settle once the next agent has programmed their VLAN.
   for (const HostFlushKey& key : agent.takeCondensedFlushes()) {
     std::erase_if(owed_, [&](const auto& owed) {
@@ -128,7 +135,6 @@ void FlushCheck::agentStops(const Insides& agent) {
       return true;
     });
   }
-  restarting_ = true;
 }
 
 void FlushCheck::checkNothingOwed(const Insides& agent) const {

@@ -2,11 +2,13 @@
 // across restarts, and there are never more requests than the MAC-table agent can bear.
 //
 // The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
-// that has left the port map meanwhile, or has moved while the agent was down, nor to a LAG whose
-// id has passed on; until it is handed out again, an id names the LAG that had it last, also after
-// a restart. A flush that is still condensed when the agent stops is owed by the next one,
-// unless the member has lost its place or id meanwhile, or is back by the time the agent last
-// programmed the VLAN or the next one does: the records can't tell it from one that never left.
+// that has left the port map meanwhile, or has moved while the agent was down. A LAG is owed its
+// flush by name whatever happens to its id: until the id is handed out again it names the LAG that
+// had it last, also after a restart, and it is handed out only once those flushes are written.
+// A clean stop writes what is still condensed. A flush that is still condensed when the agent
+// crashes is owed by the next one, unless the member has lost its place meanwhile, or is back by
+// the time the agent last programmed the VLAN or the next one does: the records can't tell it from
+// one that never left.
 #pragma once
 
 #include "system/simulation/Insides.h"
@@ -22,11 +24,16 @@ class FlushCheck : public Mox::PtrInterface {
 
   /// After every step and every turn.
   void observe(const Model& model, const std::optional<Insides>& agent);
-  void agentStops(const Insides& agent);
+  /// `crashes`: what the agent holds only in memory is lost with it.
+  void agentStops(const Insides& agent, bool crashes);
   /// Once every request is answered and the agent is idle.
   void checkNothingOwed(const Insides& agent) const;
 
   U32 mostOutstanding() const { return mostOutstanding_; }
+  /// LAGs that had an id in the last agent and have none in the next, and LAGs that lost theirs
+  /// while others waited for one.
+  U32 idsGivenUpAtStart() const { return idsGivenUpAtStart_; }
+  U32 idsReleasedWhileWaiting() const { return idsReleasedWhileWaiting_; }
 
   MOX_REACTOR(requests, MoxRequests, const Hardware::KelpMact::HostFlushRequestDir);
 
@@ -51,7 +58,7 @@ class FlushCheck : public Mox::PtrInterface {
   const Scene& scene_;
   const Sim::Database& db_;
   std::map<Member, Standing> members_;
-  /// With whether the agent's records can still name it: not once it has lost its place or id.
+  /// With whether the agent's records can still name it: not once it has lost its place.
   std::map<Member, bool> owed_;
   PortMap portMap_;
   /// As of the last observation.
@@ -60,7 +67,11 @@ class FlushCheck : public Mox::PtrInterface {
   /// The LAGs that have lost their id, and which it was.
   std::map<IntfId, U32> formerIds_;
   bool restarting_ = true;
+  /// A clean stop writes past the driver's limit.
+  bool stopping_ = false;
   U32 mostOutstanding_ = 0;
+  U32 idsGivenUpAtStart_ = 0;
+  U32 idsReleasedWhileWaiting_ = 0;
 };
 
 }  // namespace Simulation

@@ -194,8 +194,8 @@ void Inputs::changeLagMember() {
 
 void Inputs::changeIdTaker() {
   const auto& [port, lag] = random_.pick(scene_.idTakers);
-  unmappedLagMemberChanged = true;
   if (db_.lagConfig.phyIntfHas(port)) {
+    ++unmappedMembersLeft;
     journal_.note("delete the LAG entry of ", port);
     db_.lagConfig.phyIntfDel(port);
   } else {

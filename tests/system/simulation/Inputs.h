@@ -20,9 +20,8 @@ class Inputs {
   void numberPortMapAfresh();
   void raiseVersion();
 
-  /// A port outside the port map has changed its LAG, which the agent sees only when it starts or
-  /// takes a port map version.
-  bool unmappedLagMemberChanged = false;
+  /// How often a port outside the port map has left its LAG.
+  U64 unmappedMembersLeft = 0;
 
  private:
   using Step = void (Inputs::*)();

@@ -85,12 +85,15 @@ std::optional<U32> Insides::mapIdOf(Fabra::IntfId lag) const {
   return id.isNull() ? std::nullopt : std::optional<U32>(id.value());
 }
 
-Fabra::IntfId Insides::nameOfMapId(U32 id) const {
-  return agent_->agentSm()->lagMapIdPool()->lagOf(LagMapId(static_cast<U16>(id)));
+bool Insides::namesFormerLag(Fabra::IntfId lag) const {
+  for (const auto& [id, former] : agent_->agentSm()->lagMapIdPool()->formerLagIterator()) {
+    if (former == lag) return true;
+  }
+  return false;
 }
 
-U32 Insides::freeMapIds() const {
-  return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->freeLagMapIds());
+U32 Insides::readyMapIds() const {
+  return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->readyLagMapIds());
 }
 
 U32 Insides::waitingLags() const {

@@ -24,9 +24,10 @@ class Insides {
   /// The same, of the subinterface client alone, in an ingress entry.
   bool mayBeSubinterfaces(Bridging::VlanId id, U32 fap, U32 port) const;
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
-  /// The port-channel that the id stands for in the records: its holder, or else its last one.
-  Fabra::IntfId nameOfMapId(U32 id) const;
-  U32 freeMapIds() const;
+  /// A free id still names the port-channel.
+  bool namesFormerLag(Fabra::IntfId lag) const;
+  /// The free ids that may be handed out: those under which no flush is owed any more.
+  U32 readyMapIds() const;
   U32 waitingLags() const;
   /// The port-channel that the agent has taken the port into, if any.
   Fabra::IntfId lagOf(Fabra::IntfId port) const;

@@ -45,11 +45,15 @@ Run::Run(U32 seed, Journal& journal, Tally& tally)
 }
 
 Run::~Run() {
+  if (const auto agent = Insides::of(box_)) flushCheck_->agentStops(*agent, /*crashes=*/false);
   box_.stopAgent();
   Mox::activityManager().readCostIs(nullptr);
   Mox::logSinkIs(nullptr);
   tally_.mostFlushesOutstanding =
       std::max(tally_.mostFlushesOutstanding, flushCheck_->mostOutstanding());
+  tally_.lagIdsGivenUpAtStart += flushCheck_->idsGivenUpAtStart();
+  tally_.lagIdsReleasedWhileWaiting += flushCheck_->idsReleasedWhileWaiting();
+  tally_.unmappedMembersLeft += inputs_.unmappedMembersLeft;
 }
 
 void Run::play() {
@@ -88,14 +92,13 @@ void Run::start() {
   // The agent waits for the first version, and the chips must stay as they are meanwhile.
   if (random_.oneIn(8)) inputs_.numberPortMapAfresh();
   journal_.note("START");
-  if (std::exchange(inputs_.unmappedLagMemberChanged, false)) undisturbed_ = false;
   box_.startAgent();
 }
 
 void Run::stop() {
   journal_.note("STOP");
   ++tally_.cleanStops;
-  endAgent();
+  endAgent(/*crashes=*/false);
 }
 
 /// Tears the agent down, and then takes back whatever that has done.
@@ -110,17 +113,18 @@ void Run::crash() {
   const Bytes region = region_.save();
   const Published published = Published::in(db_);
   box_.board().holdRing();
-  endAgent();
+  endAgent(/*crashes=*/true);
   if (!ringHeld_) box_.board().releaseRing();
   published.restore(db_);
   region_.restore(region);
 }
 
-void Run::endAgent() {
+void Run::endAgent(bool crashes) {
   if (const auto agent = Insides::of(box_)) {
     tally_.endsWithFlushesCondensed += agent->hasCondensedFlushes();
     tally_.endsWithFlushesStalled += agent->hasCondensedFlushes() && agent->flushesStalled();
-    flushCheck_->agentStops(*agent);
+    tally_.cleanStopsWithFlushesCondensed += !crashes && agent->hasCondensedFlushes();
+    flushCheck_->agentStops(*agent, crashes);
     // Only a switch port gets its LAG map id back, and while others wait, another may take it.
     const auto passesOn = [&](IntfId lag) {
       return agent->mapIdOf(lag) && !db_.bridgingConfig.switchIntfConfigHas(lag);

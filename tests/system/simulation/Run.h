@@ -23,6 +23,12 @@ struct Tally {
   /// Crashes and stops while flushes were condensed, and of those while the driver had stalled.
   U64 endsWithFlushesCondensed = 0;
   U64 endsWithFlushesStalled = 0;
+  U64 cleanStopsWithFlushesCondensed = 0;
+  /// LAGs that had a LAG map id in the last agent and none in the next, LAGs that lost theirs
+  /// while others waited for one, and LAG members outside the port map that left their LAG.
+  U64 lagIdsGivenUpAtStart = 0;
+  U64 lagIdsReleasedWhileWaiting = 0;
+  U64 unmappedMembersLeft = 0;
   U64 idleChecks = 0;
   /// Of those, the ones with a port-channel that waits for a LAG map id.
   U64 idleChecksWithLagWaiting = 0;
@@ -61,7 +67,7 @@ class Run {
   void interrupt();
   void waitOutQuietPeriod();
   void recover();
-  void endAgent();
+  void endAgent(bool crashes);
   void runTurns(U32 most);
   void runUntilIdle();
 

@@ -59,8 +59,12 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.crashesWithRingHeld << " with it held, " << tally.crashesWhileIdle
             << " with the chips at rest), " << tally.endsWithFlushesCondensed
             << " of them with flushes still condensed (" << tally.endsWithFlushesStalled
-            << " with the flush driver stalled), up to " << tally.mostFlushesOutstanding
-            << " flush requests outstanding\n";
+            << " with the flush driver stalled, " << tally.cleanStopsWithFlushesCondensed
+            << " at a clean stop), up to " << tally.mostFlushesOutstanding
+            << " flush requests outstanding; " << tally.lagIdsGivenUpAtStart
+            << " LAG map ids given up at a start, " << tally.lagIdsReleasedWhileWaiting
+            << " released while port-channels waited, " << tally.unmappedMembersLeft
+            << " LAG members outside the port map left\n";
 }
 
 }  // namespace
