@@ -14,8 +14,10 @@ Mox::String8 counterLine(const char* label, U64 count) {
   return Mox::format("\t%s - %" PRId64 "\n", label, static_cast<S64>(count));
 }
 
+/// A rate over no time at all, as a print at once after a start has, is 0.
 Mox::String8 rateLine(const char* label, U64 count, Mox::Seconds time) {
-  return Mox::format("\t%s - %f per sec\n", label, static_cast<double>(count) / time);
+  const double rate = time > 0 ? static_cast<double>(count) / time : 0;
+  return Mox::format("\t%s - %f per sec\n", label, rate);
 }
 
 }  // namespace

@@ -167,6 +167,15 @@ TEST_F(Commands, MeasurementRunsFromStartToPrint) {
             "HW transactions rate:\n\tProcessed - 4.000000 per sec\n"
             "\tSchanCmds - 8.000000 per sec\n\n");
   EXPECT_EQ(ask(print), notEnabled);
+
+  // A print at once after the start has measured no time, and no rate.
+  EXPECT_EQ(ask("ShowPlatformVlanPerfStats start"), "");
+  EXPECT_EQ(ask(print),
+            "KelpTopo Perf Statistics\n------------------------\n"
+            "Number of times codef queue empty = 0\n"
+            "Actual Processing Time = 0.000000 msec\nTotal Wall Time = 0.000000 msec\n\n"
+            "HW transactions rate:\n\tProcessed - 0.000000 per sec\n"
+            "\tSchanCmds - 0.000000 per sec\n\n");
 }
 
 /// Its display of all VLANs is larger than even a forced send buffer.
