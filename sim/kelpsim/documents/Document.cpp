@@ -85,14 +85,24 @@ class Rehearsal {
   Database copy_;
 };
 
+/// One that says nothing of the box is what a user would apply to a running switch.
 void requireBox(const Json& document) {
-  within(systemStatusPath, [&] {
-    const Json* const status = document.find(systemStatusPath);
-    for (const auto& field : boxFields()) {
-      const Json* const value = status ? status->find(field.name) : nullptr;
-      if (!value || value->isNull()) throw Mox::Exception(field.name + ": is needed");
-    }
-  });
+  const Json* const status = document.find(systemStatusPath);
+  const auto fields = boxFields();
+  std::string names;
+  std::vector<std::string> missing;
+  for (const auto& field : fields) {
+    const Json* const value = status ? status->find(field.name) : nullptr;
+    if (!value || value->isNull()) missing.push_back(field.name);
+    names += (names.empty() ? "" : ", ") + field.name;
+  }
+  if (missing.size() == fields.size()) {
+    throw Mox::Exception("is a change rather than a switch, as it doesn't describe the box (" +
+                         names + "); give it to a running switch with kelpsim apply");
+  }
+  if (!missing.empty()) {
+    throw Mox::Exception(Mox::join({systemStatusPath, ": ", missing.front(), ": is needed"}));
+  }
 }
 
 class Reader {

@@ -158,7 +158,11 @@ TEST_F(Documents, RunNeedsABoxThatCanExist) {
                          R"("oldestFapInSystem": ")", oldest, R"(", "fap": )", faps}));
   };
   const std::pair<std::string, std::string> cases[] = {
-      {"{}", "fixedSystem: is needed"},
+      {example("block-trunk"),
+       "standard input: is a change rather than a switch, as it doesn't describe the box "
+       "(fixedSystem, oldestFapInSystem, maxFapsInSystem, fap); give it to a running switch with "
+       "kelpsim apply"},
+      {at(systemStatus, R"("maxFapsInSystem": 1)"), systemStatus + ": fixedSystem: is needed"},
       {box("arad", "null"), "fap: is needed"},
       {box("petra", "{}"), "a fixed system is built on arad or jericho"},
       {box("arad", R"({"0": {"name": "F", "type": "jericho"}})"), "arad system has no jericho"},
