@@ -13,8 +13,8 @@ namespace Sim {
 
 class Board {
  public:
-  /// The folder must exist. Raises a `Mox::Exception` if it can't be written, or if its chips are
-  /// those of another box or are cut short.
+  /// The folder must exist. Raises a `Mox::Exception` if it can't be written, and an
+  /// `UnfitChipFile` if its chips are those of another box or are cut short.
   Board(const std::string& folder, const Hardware::Kelp::Status& box);
   ~Board();
 

@@ -44,8 +44,8 @@ size_t checkedSize(const std::string& path, size_t size) {
   std::error_code missing;
   const auto found = std::filesystem::file_size(path, missing);
   if (missing || found == 0 || found == size) return size;
-  throw Mox::Exception(Mox::join({path, ": is cut short or holds the chips of another box (", found,
-                                  " bytes, not ", size, ")"}));
+  throw UnfitChipFile(Mox::join({path, ": is cut short or holds the chips of another box (", found,
+                                 " bytes, not ", size, ")"}));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ ChipFile::ChipFile(const std::string& path, const Hardware::Kelp::Status& box)
   if (found == Label{}) {
     std::memcpy(file_.bytes().data(), &wanted, sizeof wanted);
   } else if (found != wanted) {
-    throw Mox::Exception(path + ": holds the chips of another box");
+    throw UnfitChipFile(path + ": holds the chips of another box");
   }
 }
 

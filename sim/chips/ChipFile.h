@@ -10,9 +10,14 @@
 
 namespace Sim {
 
+/// Raised for a file that is that of another box, or is cut short.
+struct UnfitChipFile : Mox::Exception {
+  using Exception::Exception;
+};
+
 class ChipFile {
  public:
-  /// Raises a `Mox::Exception` if the file is that of another box, or is cut short.
+  /// Raises an `UnfitChipFile` if the file is that of another box, or is cut short.
   ChipFile(const std::string& path, const Hardware::Kelp::Status& box);
 
   U32 slots() const { return static_cast<U32>(slots_.size()); }

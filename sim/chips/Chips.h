@@ -37,7 +37,7 @@ class Chips {
     Ports after;
   };
 
-  /// Raises a `Mox::Exception` if the file is that of another box, or is cut short.
+  /// Raises an `UnfitChipFile` if the file is that of another box, or is cut short.
   Chips(const std::string& path, const Hardware::Kelp::Status& box);
 
   /// The Arad and Jericho FAPs, ascending.

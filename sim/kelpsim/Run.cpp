@@ -85,12 +85,26 @@ void dropOldTraceFiles(const Folder& folder) {
   }
 }
 
+/// Files that are of no use to this box are the user's to throw away.
+[[noreturn]] void refuseFolder(const Folder& folder, const std::string& reason) {
+  throw Mox::Exception(reason + "; delete " + folder.path() +
+                       " for a new box, or name another folder with --dir");
+}
+
 /// A mapped file that has been cut down to nothing would pass for a new one.
 void refuseEmptiedFiles(const Folder& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     const std::filesystem::path& file = entry.path();
     const bool persistent = file.filename() == "chips" || file.extension() == ".fresco";
-    if (persistent && is_empty(file)) throw Mox::Exception(file.string() + ": is cut short");
+    if (persistent && is_empty(file)) refuseFolder(folder, file.string() + ": is cut short");
+  }
+}
+
+Box boxIn(const Folder& folder, Database& database) {
+  try {
+    return Box(folder.path(), database);
+  } catch (const UnfitChipFile& error) {
+    refuseFolder(folder, error.what());
   }
 }
 
@@ -129,7 +143,7 @@ void runSwitch(const std::string& folderPath, InputFile state,
   const Folder folder(folderPath);
   refuseEmptiedFiles(folder);
   Blinklog::defaultDirectoryIs(folder.path());
-  Box box(folder.path(), database);
+  Box box = boxIn(folder, database);
   // Only once the folder is known to be fit: a run that is refused changes nothing in it.
   dropOldTraceFiles(folder);
   startAgent(box, *stop);

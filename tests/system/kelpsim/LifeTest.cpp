@@ -127,11 +127,16 @@ TEST_F(Life, AFolderThatIsUnfitIsRefused) {
   ask({"chips"});
   running->stop(SIGTERM);
 
-  expectRefusal({"run", "-"}, example("jericho"), "another box");
+  // The chips of another box, or chips cut short, are the user's to throw away.
+  const std::string advice =
+      "; delete " + folder + " for a new box, or name another folder with --dir";
+  expectRefusal({"run", "-"}, example("jericho"),
+                folder + "/chips: is cut short or holds the chips of another box (333952 bytes, " +
+                    "not 1933440)" + advice);
   fs::resize_file(folder + "/KelpTopo.fresco", 100);
   expectRefusal({"run", "-"}, example("arad"), "has 100 bytes");
   fs::resize_file(folder + "/chips", 0);
-  expectRefusal({"run", "-"}, example("arad"), "cut short");
+  expectRefusal({"run", "-"}, example("arad"), folder + "/chips: is cut short" + advice);
   fs::permissions(folder, fs::perms::all);
   expectRefusal({"run", "-"}, example("arad"), "other users can write");
 }
