@@ -7,6 +7,12 @@
 
 namespace {
 
+std::string spaced(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
 class CommandLine {
  public:
   CommandLine() {
@@ -28,10 +34,10 @@ class CommandLine {
             "The entity's path")
         .required();
     operand(command("chips", "Print what the chips hold", "chips 10"), "VLAN", "Only this VLAN");
-    operand(
-        command("command", "Send the agent a diagnostic command", "command ShowPlatformVlan,10"),
-        "TEXT", "The command")
-        .required();
+    command("command", "Send the agent a diagnostic command", "command ShowPlatformVlan,10 detail")
+        .add_option("TEXT", words_, "The command; words given apart are joined by a space")
+        ->type_name("")
+        ->required();
 
     CLI::App& call = command("call", "Call an operation of the agent, and wait until it is idle",
                              "call agentSm doVerify");
@@ -52,6 +58,8 @@ class CommandLine {
     } catch (const CLI::Success& help) {
       app_.exit(help);
       return;
+    } catch (const CLI::ParseError& error) {
+      throw std::runtime_error(explained(error));
     }
     if (app_.get_subcommands().empty()) throw std::runtime_error("no command; see kelpsim --help");
 
@@ -64,6 +72,8 @@ class CommandLine {
       Sim::InputFile input = Sim::readInput(operands_[0]);
       request.push_back(std::move(input.name));
       request.push_back(std::move(input.text));
+    } else if (name == "command") {
+      request.push_back(spaced(words_));
     } else {
       request.insert(request.end(), operands_.begin(), operands_.end());
       request.insert(request.end(), arguments_.begin(), arguments_.end());
@@ -72,6 +82,29 @@ class CommandLine {
   }
 
  private:
+  /// Says what is wrong, with the words in the order of the command line, and where help is.
+  std::string explained(const CLI::ParseError& error) const {
+    const std::vector<CLI::App*> chosen = app_.get_subcommands();
+    const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error);
+    // Words that no command takes are left to the whole command line.
+    const bool ofCommand = !chosen.empty() && (!extra || chosen.front()->remaining_size() > 0);
+    const CLI::App& where = ofCommand ? *chosen.front() : app_;
+    const std::string help =
+        ofCommand ? "kelpsim " + where.get_name() + " --help" : "kelpsim --help";
+    const std::vector<std::string> words = where.remaining();
+    if (!extra || words.empty()) return std::string(error.what()) + "; see " + help;
+
+    if (ofCommand || words.front().starts_with('-')) {
+      return "not expected: " + spaced(words) + "; see " + help;
+    }
+    std::string names;
+    const auto all = app_.get_subcommands([](const CLI::App*) { return true; });
+    for (const CLI::App* command : all) {
+      names += (names.empty() ? "" : command == all.back() ? " and " : ", ") + command->get_name();
+    }
+    return words.front() + ": no such command; there are " + names + "; see " + help;
+  }
+
   static std::string defaultFolder() {
     const char* const named = std::getenv("KELPSIM_DIR");
     return named && *named ? named : ".kelpsim";
@@ -100,6 +133,7 @@ class CommandLine {
   std::string folder_ = defaultFolder();
   std::vector<std::string> operands_;
   std::vector<std::string> arguments_;
+  std::vector<std::string> words_;
   std::vector<std::string> traces_;
 };
 

@@ -64,6 +64,42 @@ bool isReadable(const File& file) {
   return poll(&wanted, 1, 0) > 0;
 }
 
+/// Passes a command's reply on as it comes, but holds back a refusal: a reply that begins with
+/// "Error: ", which the agent gives, as its only line, to a command that it won't take. No display
+/// begins so.
+class Refusal {
+ public:
+  void take(std::string_view piece, const Output& output) {
+    if (!passing_) {
+      const size_t room = std::min(longest - held_.size(), piece.size());
+      held_ += piece.substr(0, room);
+      piece.remove_prefix(room);
+      passing_ = held_.size() < mark.size() ? !mark.starts_with(held_) : !held_.starts_with(mark);
+      if (!passing_) return;
+      output(std::exchange(held_, {}));
+    }
+    output(piece);
+  }
+
+  /// Raises the refusal as the error of `command`, or passes on what was held back.
+  void end(const std::string& command, const Output& output) const {
+    if (!held_.starts_with(mark)) {
+      if (!held_.empty()) output(held_);
+      return;
+    }
+    const std::string_view reason = std::string_view(held_).substr(mark.size());
+    throw Mox::Exception(command + ": " + std::string(reason.substr(0, reason.find('\n'))));
+  }
+
+ private:
+  static constexpr std::string_view mark = "Error: ";
+  /// Of a refusal; it has one short line.
+  static constexpr size_t longest = 1024;
+
+  bool passing_ = false;
+  std::string held_;
+};
+
 Job commandJob(const std::string& text, Mox::Dir& requestDir) {
   std::array<int, 2> ends{};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) {
@@ -76,11 +112,14 @@ Job commandJob(const std::string& text, Mox::Dir& requestDir) {
     throw Mox::Exception(
         "the agent takes no commands until it has a valid port map with a version");
   }
-  return [reply](const Output& output) {
+  return [reply, text, refusal = Refusal()](const Output& output) mutable {
     while (isReadable(reply)) {
       const std::string_view piece = readSome(reply->descriptor(), "reply");
-      if (piece.empty()) return true;
-      output(piece);
+      if (piece.empty()) {
+        refusal.end(text, output);
+        return true;
+      }
+      refusal.take(piece, output);
     }
     return false;
   };

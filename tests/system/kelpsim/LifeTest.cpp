@@ -157,7 +157,7 @@ TEST_F(Life, NoClientCrashesItHangsItOrKeepsItAwake) {
   expectRefusal({"call", "agentSm", "processFlushRequest", "0", "", "flushTypeFdbFlush"}, "",
                 "needs a VLAN or an interface");
   ask({"call", "agentSm", "processFlushRequest", "0", "Et1", "flushTypeFdbFlush"});
-  EXPECT_EQ(kelpsim({"command", "%s%n"}).out, "Error: Unsupported command\n");
+  expectRefusal({"command", "%s%n"}, "", "%s%n: Unsupported command");
   EXPECT_TRUE(fallsAsleep());
 }
 
