@@ -65,6 +65,12 @@ void Run::checkIdleAgent(const Insides& agent) {
     if (agent.mapIdOf(lag) || agent.readyMapIds() == 0) continue;
     fail(lag, " has members and no LAG map id, though ", agent.readyMapIds(), " are ready");
   }
+  // And one that has none gives its id back, after a start as in a run.
+  for (const IntfId lag : scene_.lags) {
+    if (versionInForce_ != 0 && agent.mapIdOf(lag) && !model_->hasMember(lag)) {
+      fail(lag, " has a LAG map id, but no member");
+    }
+  }
   tally_.idleChecksWithLagWaiting += agent.waitingLags() != 0;
   for (const U32 fap : box_.board().chips().faps()) {
     if (garbledUntil_.contains(fap)) continue;

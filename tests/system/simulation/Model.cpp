@@ -67,6 +67,13 @@ std::set<IntfId> Model::lagsInUse() const {
   return lags;
 }
 
+bool Model::hasMember(IntfId lag) const {
+  for (const IntfId port : db_.lagConfig.phyIntfKeys()) {
+    if (actingInterface(port) == lag) return true;
+  }
+  return false;
+}
+
 Places Model::actingFor(IntfId intf) const {
   Places places;
   for (const auto& [port, place] : portMap.places) {

@@ -53,6 +53,8 @@ class Model {
 
   /// The port-channels that a port in the port map is an active member of.
   std::set<IntfId> lagsInUse() const;
+  /// A port, in the port map or not, is active in it.
+  bool hasMember(IntfId lag) const;
 
   PortMap portMap;
   /// Whose members carry none of its VLANs.
