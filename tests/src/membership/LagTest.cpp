@@ -175,6 +175,23 @@ TEST_F(Lags, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBeforeItIsF
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet3"));
 }
 
+class LagsOnAChassis : public Lags {
+ protected:
+  LagsOnAChassis() : Lags(mixedChassis) {}
+};
+
+TEST_F(LagsOnAChassis, PortChannelWhoseOnlyMemberIsOnAPetraChipHasAnIdUntilItLeaves) {
+  // Such a port is never programmed, only flushed.
+  joinLag("Ethernet9", "Port-Channel1");
+  settle();
+  EXPECT_NE(mapId("Port-Channel1"), noMapId);
+  EXPECT_THAT(takeFlushes(), ElementsAre("*/Ethernet9"));
+
+  leaveLag("Ethernet9");
+  settle();
+  EXPECT_EQ(mapId("Port-Channel1"), noMapId);
+}
+
 class FewMapIds : public Lags {
  protected:
   FewMapIds() : Lags({true, {FapType::arad}}) {}
