@@ -107,7 +107,7 @@ class ReplySender::MoxSocket::MoxStall final : public Mox::Reactor<const Mox::Cl
 /// The stall limit starts again.
 void ReplySender::MoxSocket::madeProgress() {
   unread_ = unread();
-  stallReactor()->timeMinIs(Mox::now() + stallLimit);
+  stallReactor()->timeMinIs(stall()->now() + stallLimit);
 }
 
 void ReplySender::send(const Mox::Ptr<Mox::FileDescriptor>& requester, Reply reply) {

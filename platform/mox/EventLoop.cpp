@@ -40,6 +40,8 @@ void Clock::Notifiee::timeMinIs(Seconds time) {
   armed_ = ++armings;
 }
 
+Seconds Clock::now() const { return reading_ ? reading_() : activityManager().now(); }
+
 Seconds Clock::nextTime() const {
   Seconds next = endOfTime;
   for (auto* n = firstNotifiee(); n; n = n->nextNotifiee()) {

@@ -14,8 +14,15 @@
 
 namespace Mox {
 
+/// Time, and the reactors that wait for it. The event loop has one, which reads the loop's time and
+/// which the loop fires. Any other reads what it was made with, and fires only when told: a test
+/// hands one to a machine to time it by a clock of its own.
 class Clock : public PtrInterface {
  public:
+  /// Reads the event loop's time.
+  Clock() = default;
+  explicit Clock(std::function<Seconds()> reading) : reading_(std::move(reading)) {}
+
   class Notifiee : public Mox::Notifiee {
    public:
     Notifiee();
@@ -34,10 +41,15 @@ class Clock : public PtrInterface {
     U64 armed_;
   };
 
+  /// The time now. Every reading of virtual time may cost some (see `readCostIs`).
+  Seconds now() const;
   /// When the earliest reactor is due.
   Seconds nextTime() const;
   /// Fires the reactors that are due at `time`.
   void fire(Seconds time);
+
+ private:
+  const std::function<Seconds()> reading_;
 };
 
 /// An open descriptor, which it closes, whose readiness the loop reports.
@@ -92,7 +104,7 @@ class ActivityManager {
 
 ActivityManager& activityManager();
 
-/// Seconds since some moment in the past; never 0.
+/// Seconds since some moment in the past; never 0. A machine that is handed a clock reads that.
 inline Seconds now() { return activityManager().now(); }
 
 /// The time of day at which the current turn began, in nanoseconds since 1970: a free time stamp.

@@ -58,7 +58,7 @@ KelpTopoInitSm::KelpTopoInitSm(KelpTopoAgent* agent, const FrescoLib::FrescoMemo
 
 void KelpTopoInitSm::handleInitialized() {
   MOX_TRACE(8, "handleInitialized");
-  clockReactor()->timeMinIs(Mox::now() + agentSmInitTimeout);
+  clockReactor()->timeMinIs(clock()->now() + agentSmInitTimeout);
   doInitKelpTopoAgent();
 }
 

@@ -81,7 +81,7 @@ void FlushSm::doEnqueue(const HostFlushKey& key) {
     BLINK_TRACE(6, "Enqueuing flush request for vlan ", key.vlan, ", intf ", key.intf);
     stats.numVlanIntfFlushEnqueuedInc(1);
   }
-  hostFlushRequestDir()->flushRequestIs({.key = key, .time = Mox::now()});
+  hostFlushRequestDir()->flushRequestIs({.key = key, .time = flushTimer()->now()});
   if (written_) written_(key);
   stats.numTotalFlushEnqueuedInc(1);
   if (stats.numTotalFlushEnqueued() % flushesPerStatsTrace == 0) traceFlushStats(stats);

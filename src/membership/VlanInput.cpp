@@ -7,17 +7,17 @@
 namespace Hardware::KelpTopo {
 namespace {
 
-void beginBusyPeriod(KelpTopoPerfStats& stats) {
+void beginBusyPeriod(KelpTopoPerfStats& stats, const Mox::Clock& clock) {
   stats.busyIs(true);
-  const Mox::Seconds now = Mox::now();
+  const Mox::Seconds now = clock.now();
   if (stats.timeStartFirstEvent() == 0.0) stats.timeStartFirstEventIs(now);
   stats.timeStartCurrentEventIs(now);
   stats.numTimesCodefQEmptyInc(1);
 }
 
-void endBusyPeriod(KelpTopoPerfStats& stats) {
+void endBusyPeriod(KelpTopoPerfStats& stats, const Mox::Clock& clock) {
   stats.busyIs(false);
-  const Mox::Seconds now = Mox::now();
+  const Mox::Seconds now = clock.now();
   stats.timeEndLastEventIs(now);
   stats.timeUsedInc(now - stats.timeStartCurrentEvent());
   MOX_TRACE(2, "StartCurrentEvent = ", stats.timeStartCurrentEvent(), ", now = ", now,
@@ -65,10 +65,10 @@ void AgentSm::handleVlanBacklog(VlanId vlanId) {
   if (empty) {
     BLINK_TRACE(2, "Vlan backlog processing : Idle");
     // Also when the measurement has been stopped since the period began.
-    if (stats.busy()) endBusyPeriod(stats);
+    if (stats.busy()) endBusyPeriod(stats, *clock());
   } else {
     BLINK_TRACE(2, "Vlan backlog processing : Busy, Vlan ", vlanId);
-    if (stats.enabled()) beginBusyPeriod(stats);
+    if (stats.enabled()) beginBusyPeriod(stats, *clock());
   }
 }
 

@@ -28,7 +28,7 @@ CodefBase::Slice::Slice(CodefBase& codef)
     : codef_(codef),
       moxTrace(codef.moxTrace),
       timer_(codef.walkName_.c_str()),
-      start_(Mox::now()),
+      start_(codef.clock()->now()),
       lastCheck_(start_) {
   MOX_TRACE(8, codef.walkName_);
 }
@@ -50,7 +50,7 @@ bool CodefBase::Slice::mayGoOnAfter(Outcome outcome) {
   if (outcome == Outcome::served || codef_.style_.countsSkipped) ++keys_;
   if (outcome == Outcome::skipped) return true;
 
-  lastCheck_ = Mox::now();
+  lastCheck_ = codef_.clock()->now();
   if (lastCheck_ < start_ + codef_.backlogQuantum()) return true;
   codef_.clockReactor()->timeMinIs(Mox::nextTurn);
   codef_.yieldBeforeFinishingCountInc(1);

@@ -8,6 +8,7 @@ namespace {
 
 using Bridging::VlanId;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 constexpr AppId app = AppId::appSubIntfSm;
 
@@ -51,6 +52,26 @@ TEST_F(Codef, YieldsAtItsDeadlineAndReportsTheReplayOnlyWhenItRunsDry) {
   EXPECT_EQ(codef.dispatchCount(), 3U);
   EXPECT_EQ(codef.yieldBeforeFinishingCount(), 2U);
   EXPECT_NEAR(codef.timeUsed(), 0.024, 1e-9);
+}
+
+TEST_F(Codef, TakesTheTimeFromTheClockThatItIsHanded) {
+  // The loop's time stands still, and the processor's own clock moves 6 ms with each reading.
+  Mox::Seconds time = 1000;
+  const auto clock = Mox::make<Mox::Clock>([&time] { return time += 0.006; });
+  PostingCodef timed{{.clock = clock,
+                      .vlanBacklogDir = Mox::make<VlanBacklogDir>(),
+                      .xactConfigApp = Mox::make<XactConfigApp>(app),
+                      .xactStatusApp = Mox::make<XactStatusApp>(app),
+                      .appConfigReplayStatus = replay}};
+  for (int vlan = 1; vlan <= 4; ++vlan) timed.doQueue(VlanId(vlan));
+  loop.runUntilIdle();
+  EXPECT_THAT(timed.served, IsEmpty());
+
+  clock->fire(Mox::nextTurn);
+  EXPECT_THAT(timed.served, ElementsAre(4, 2));
+  EXPECT_NEAR(timed.timeUsed(), 0.012, 1e-9);
+  clock->fire(Mox::nextTurn);
+  EXPECT_THAT(timed.served, ElementsAre(4, 2, 1, 3));
 }
 
 TEST_F(Codef, AVlanWhoseWorkRaisesIsReportedAndDroppedAndTheOthersAreServed) {
