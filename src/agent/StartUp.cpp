@@ -2,9 +2,11 @@
 // machine registers on the system status as it is built, and a new port-map version reaches them in
 // that order (docs/architecture.md says why):
 //
-//   the writer          retags the recirculation ports
-//   the main client     rebuilds the status cache for the version, and stamps it
+//   the writer          retags the recirculation ports, and stamps them with the version
+//   the main client     checks that stamp, rebuilds the status cache for the version, and stamps it
 //   the two clients     read that cache, once they have checked its stamp
+//
+// A machine that hears of a version before the one whose stamp it checks stops the process.
 #include <cstdlib>
 
 #include "agent/KelpTopoAgent.h"

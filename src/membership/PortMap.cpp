@@ -2,6 +2,7 @@
 // numbers is taken back or thrown away, and every input is replayed.
 
 #include "membership/Reactors.h"
+#include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {
 namespace {
@@ -28,9 +29,9 @@ void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap
 }  // namespace
 
 void AgentSm::handlePortMapVersion() {
-  const bool handled = MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32 version) {
-    KelpStatusCacheDir& cache = *kelpStatusCacheDir();
-    cache.versionBegunIs(version);
+  KelpStatusCacheDir& cache = *kelpStatusCacheDir();
+  const PortMapTurn turn{.after = &topoSchanSm()->recircPortsRetagged(), .own = &cache.built()};
+  const auto work = [this, &cache](U32 version) {
     // All of these go before any port is added again, for one may move to where another was.
     const auto next = Mox::make<KelpStatusCacheDir>();
     fill(*next, *kelpStatus(), constants()->frontPanelPortsPerFap());
@@ -39,7 +40,7 @@ void AgentSm::handlePortMapVersion() {
     lagPortBitVectorDelAll();
 
     doRebuildKelpStatusCache();
-    cache.versionBuiltIs(version);
+    cache.built().doFinish(version);
     handleVlanConfig();
     handleEthPhyIntfLagConfig();
     doInitPortVlanBitVector(/*queueAllVlans=*/true);
@@ -53,7 +54,8 @@ void AgentSm::handlePortMapVersion() {
     doSetStpState();
     // A port that waited for a completion under its old number would wait in vain.
     if (dirtyLagMembers() > 0) doScheduleLagStatusBacklogProcessing();
-  });
+  };
+  const bool handled = MoxKelpStatus::handle(*this, {.trace = moxTrace}, work, turn);
   // Last, because port states are left alone until a version has been handled.
   if (handled) doReplayTopoPortStates();
 }

@@ -46,6 +46,7 @@ void KelpTopoSubIntfSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
 
 void KelpTopoSubIntfSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .tracesEnd = false};
+  const PortMapTurn turn{.after = &kelpStatusCacheDir()->built()};
   MoxKelpStatus::handle(
       *this, style,
       [this](U32) {
@@ -53,7 +54,7 @@ void KelpTopoSubIntfSm::handlePortMapVersion() {
         doClearPortVectors();
         for (const auto& status : subIntfStatusIterator()) status.value->handleProgramInHw();
       },
-      kelpStatusCacheDir());
+      turn);
 }
 
 void KelpTopoSubIntfSm::doClearPortVectors() {

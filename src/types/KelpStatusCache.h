@@ -5,6 +5,7 @@
 
 #include "kelp/Chip.h"
 #include "types/Common.h"
+#include "types/PortMapVersion.h"
 
 namespace Hardware::KelpTopo {
 
@@ -32,22 +33,17 @@ class KelpStatusCacheDir : public Mox::PtrInterface {
     return port ? port->spId : 0;
   }
 
-  /// The port-map version whose numbering the entries hold; 0 until the first.
-  MOX_FIELD(versionBuilt, U32);
-  /// The last version for which the main client has begun to rebuild. It is ahead of `versionBuilt`
-  /// only when that rebuild has raised, which leaves the entries as they were; the main client
+  /// The port-map version whose numbering the entries hold. The main client takes a version
+  /// before its readers hear of it, and it is done once the entries are rebuilt. A rebuild that
+  /// raises leaves the entries as they were, and the readers wait with the main client, which
   /// takes the version again with the next notification.
-  MOX_FIELD(versionBegun, U32);
+  PortMapStamp& built() { return built_; }
+  const PortMapStamp& built() const { return built_; }
 
-  /// Whether one who handles `version` may read the entries now. Not while the rebuild for it has
-  /// raised: the reader waits, as the main client does, and is told of the version again. A reader
-  /// that hears of a version before the main client has begun to rebuild for it stops the process.
-  bool isBuiltFor(U32 version) const {
-    if (versionBuilt() == version) return true;
-    MOX_ASSERT(versionBegun() == version,
-               "the main client rebuilds the status cache before its readers hear of a version");
-    return false;
-  }
+ private:
+  PortMapStamp built_{"the status cache",
+                      "the main client rebuilds the status cache before its readers hear of a "
+                      "version"};
 };
 
 }  // namespace Hardware::KelpTopo

@@ -3,12 +3,17 @@
 //
 // A version is handled whole or not at all: one whose work raises stays due, and the next
 // notification takes it again from the start.
+//
+// The system status notifies its watchers in the order in which they registered, and they rely on
+// that order: the writer retags the recirculation ports before the main client merges under the new
+// numbers, and the main client rebuilds the status cache before the other two clients read it. So
+// each who goes first stamps its work with the version, and the one after it checks the stamp.
 #pragma once
 
 #include <optional>
 
 #include "kelp/Status.h"
-#include "types/KelpStatusCache.h"
+#include "types/Common.h"
 
 namespace Hardware::KelpTopo {
 
@@ -17,6 +22,44 @@ inline std::optional<U32> duePortMapVersion(const Kelp::Status& status, U32 hand
   if (!status.portMapValid() || status.portMapVersionNumber() <= handled) return std::nullopt;
   return status.portMapVersionNumber();
 }
+
+/// How far one who goes first at a port-map version has got with it.
+class PortMapStamp {
+ public:
+  /// `work` names what the ones after it wait for; `order` is what stops one who comes too early.
+  PortMapStamp(const char* work, const char* order) : work_(work), order_(order) {}
+
+  void doBegin(U32 version) { versionBegun_ = version; }
+  void doFinish(U32 version) { versionDone_ = version; }
+
+  const char* work() const { return work_; }
+
+  /// Whether one who comes after may take `version` now. Not while the work for it has raised: it
+  /// waits, and is told of the version again. One who hears of a version before it has been taken
+  /// stops the process.
+  bool isDoneFor(U32 version) const {
+    if (versionDone_ == version) return true;
+    MOX_ASSERT(versionBegun_ == version, order_);
+    return false;
+  }
+
+ private:
+  const char* work_;
+  const char* order_;
+  /// The last version that it has taken; ahead of `versionDone_` only while its work has raised.
+  U32 versionBegun_ = 0;
+  /// The last version whose work the ones after it may rely on; 0 until the first.
+  U32 versionDone_ = 0;
+};
+
+/// Where a machine stands among those who follow the port map.
+struct PortMapTurn {
+  /// The stamp of the one who goes before it, if any: it takes a version only once that is done.
+  const PortMapStamp* after = nullptr;
+  /// Its own stamp, if any come after it: begun as it takes a version, so that they wait with it,
+  /// and done once its work has returned, if the work hasn't done it sooner.
+  PortMapStamp* own = nullptr;
+};
 
 /// How the four who follow the port map differ in their traces, each in its own facility:
 ///
@@ -42,12 +85,12 @@ class PortMapReactor : public Mox::Reactor<const Kelp::Status, Owner> {
   void onPortMapValid() override { this->owner().handlePortMapVersion(); }
   void handleRebind() override { this->owner().handlePortMapVersion(); }
 
-  /// The owner's `handlePortMapVersion()`: if a version is due, hands it to `work`, and records it
-  /// as handled once that has returned. One who reads the status cache names it, and takes a
-  /// version only once the cache has been rebuilt for it. Returns whether a version was handled.
+  /// The owner's `handlePortMapVersion()`: if a version is due, and the one who goes before the
+  /// owner has done it, hands it to `work`, and records it as handled once that has returned.
+  /// Returns whether a version was handled.
   template <class Work>
   static bool handle(Owner& owner, const PortMapStyle& style, const Work& work,
-                     const KelpStatusCacheDir* cacheRead = nullptr) {
+                     const PortMapTurn& turn = {}) {
     Mox::TraceHandle& moxTrace = style.trace;
     const Kelp::Status& status = *owner.kelpStatus();
     if (style.entryNamesVersion) {
@@ -58,12 +101,15 @@ class PortMapReactor : public Mox::Reactor<const Kelp::Status, Owner> {
     const std::optional<U32> version =
         duePortMapVersion(status, owner.portMapVersionNumberHandled());
     if (!version) return false;
-    if (cacheRead && !cacheRead->isBuiltFor(*version)) {
-      MOX_TRACE(1, "handlePortMapVersion() waits for the status cache of version = ", *version);
+    if (turn.own) turn.own->doBegin(*version);
+    if (turn.after && !turn.after->isDoneFor(*version)) {
+      MOX_TRACE(1, "handlePortMapVersion() waits for ", turn.after->work(),
+                " of version = ", *version);
       return false;
     }
 
     work(*version);
+    if (turn.own) turn.own->doFinish(*version);
     if (style.tracesEnd) MOX_TRACE(1, "handlePortMapVersion() done handling version = ", *version);
     owner.portMapVersionNumberHandledIs(*version);
     return true;

@@ -90,6 +90,7 @@ void VlanMappingXactSm::doAdoptPublishedStatus() {
 
 void VlanMappingXactSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .entryNamesVersion = true};
+  const PortMapTurn turn{.after = &kelpStatusCache()->built()};
   MoxKelpStatus::handle(
       *this, style,
       [this](U32) {
@@ -98,7 +99,7 @@ void VlanMappingXactSm::handlePortMapVersion() {
         const MembershipMemo memo(*this);
         for (const auto& entry : xlateStatusIterator()) entry.value->doResync();
       },
-      kelpStatusCache());
+      turn);
 }
 
 void VlanMappingXactSm::ingressPairingIs(IntfId intfId, Pairing pairing, bool present) {

@@ -14,7 +14,8 @@ U32 countOf(const BitVector& ports) {
 }  // namespace
 
 void TopoSchanSm::handlePortMapVersion() {
-  MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32) { doFollowRecircPorts(); });
+  MoxKelpStatus::handle(*this, {.trace = moxTrace}, [this](U32) { doFollowRecircPorts(); },
+                        {.own = &recircPortsRetagged_});
 }
 
 void TopoSchanSm::doFollowRecircPorts() {

@@ -136,10 +136,17 @@ class TopoSchanSm : public Mox::PtrInterface {
   MOX_VALUES(vCableCmdRingEnqVersion, VCableCmdRingEnqVersion, SpId, U64);
   MOX_ORDERED_VALUES(dirtyRecircFap, DirtyRecircFap, FapId, bool);
   MOX_FIELD(portMapVersionNumberHandled, U32);
+  /// The port-map version under whose numbers the recirculation ports are tagged: the main client
+  /// merges under a version only once it is done.
+  const PortMapStamp& recircPortsRetagged() const { return recircPortsRetagged_; }
   MOX_FIELD(validFapmask, SchanAccel::Fapmask);
 
  private:
   MOX_TRACE_FACILITY("TopoSchan");
+
+  PortMapStamp recircPortsRetagged_{
+      "the recirculation ports",
+      "the writer retags the recirculation ports before the main client hears of a version"};
 
   /// What is to become of one FAP's tag bits in a range of VLANs. The vectors are its slices.
   struct Retag {

@@ -142,26 +142,39 @@ TEST_F(PortMap, VersionAfterAVlanEntryWasReplacedIsHandledWhole) {
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet2"));
 }
 
-TEST_F(PortMap, ClientThatHearsOfAVersionBeforeTheMainClientStops) {
+TEST_F(PortMap, MachineThatHearsOfAVersionBeforeTheOneItFollowsStops) {
   // Registering again puts a machine behind the others that watch the status.
   const auto reRegister = [this](auto& machine) {
     machine.kelpStatusIs(nullptr);
     machine.kelpStatusIs(&db.kelpStatus);
   };
+  const char* const cacheFirst =
+      "the main client rebuilds the status cache before its readers hear of a version";
   const struct {
-    const char* reader;
-    std::function<void()> behindTheMainClient;
+    const char* early;
+    std::function<void()> reorder;
+    const char* text;
   } cases[] = {
-      {"the translation client", [&] { reRegister(*agent().subIntfSm()); }},
-      {"the subinterface client", [&] { reRegister(*agent().vlanMappingXactSm()); }},
+      {"the main client, before the writer", [&] { reRegister(*agent().topoSchanSm()); },
+       "the writer retags the recirculation ports before the main client hears of a version"},
+      {"the translation client",
+       [&] {
+         reRegister(*agent().agentSm());
+         reRegister(*agent().subIntfSm());
+       },
+       cacheFirst},
+      {"the subinterface client",
+       [&] {
+         reRegister(*agent().agentSm());
+         reRegister(*agent().vlanMappingXactSm());
+       },
+       cacheFirst},
   };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.reader);
+    SCOPED_TRACE(test.early);
     restart();
-    reRegister(*agent().agentSm());
-    test.behindTheMainClient();
-    EXPECT_STOPS(swapEthernet1And2(),
-                 "the main client rebuilds the status cache before its readers hear of a version");
+    test.reorder();
+    EXPECT_STOPS(swapEthernet1And2(), test.text);
   }
 }
 
@@ -191,6 +204,28 @@ TEST_F(PortMap, VersionWhoseCacheRebuildRaisesIsTakenByAllClientsTogether) {
   EXPECT_THAT(chips().ingress(200), ElementsAre("Ethernet1"));
   EXPECT_THAT(chips().ingress(300), ElementsAre("Ethernet2"));
   EXPECT_THAT(chips().egress(1006), ElementsAre("Ethernet2"));
+}
+
+TEST_F(PortMap, VersionWhoseRetaggingRaisesWaitsForTheWriter) {
+  addVlan(10, {trunk("Ethernet1")});
+  settle();
+
+  // A recirculation port on a FAP beyond what the writer can address.
+  const Hardware::Kelp::FapId farFap(70);
+  const Hardware::Kelp::SystemPhyPortId farPort(900);
+  db.kelpStatus.fapTypeIs(farFap, FapType::jericho);
+  db.kelpStatus.portMapIs(farPort, {farFap, 1});
+  db.kelpStatus.recircPortIs({farFap, 0}, farPort);
+  swapEthernet1And2();
+  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("FapId::value"));
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+
+  // The writer now passes over the port that it has recorded, and the main client follows it.
+  db.kelpStatus.portMapValidIs(false);
+  settle();
+  db.kelpStatus.portMapValidIs(true);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
 }
 
 TEST_F(PortMap, EachMachineTracesAVersionInItsOwnWords) {
