@@ -36,12 +36,7 @@ void AgentSm::handleInitialized() {
   MOX_TRACE(8, "AgentSm::handleInitialized");
   vlanBacklogDirIs(Mox::make<VlanBacklogDir>("vlanBacklogDir"));
   const ClientCodef::Inputs client =
-      ClientCodef::join(*this, {.app = AppId::appKelpTopoAgentSm,
-                                .clock = clock(),
-                                .vlanBacklogDir = vlanBacklogDir(),
-                                .xactConfigAppDir = xactConfigAppDir(),
-                                .xactStatusAppDir = xactStatusAppDir(),
-                                .appConfigReplayStatus = appConfigReplayStatus()});
+      ClientCodef::join(*this, AppId::appKelpTopoAgentSm, inputs_.plumbing, vlanBacklogDir());
   initializedIs(true);
 
   doInitKelpTopoShadow();

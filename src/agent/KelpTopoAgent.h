@@ -12,6 +12,7 @@
 #include "agentbase/CAgent.h"
 #include "kelp/Status.h"
 #include "topolib/TopologyLibrary.h"
+#include "types/ClientCodef.h"
 #include "types/KelpStatusCache.h"
 #include "types/ShadowSizes.h"
 #include "types/Stats.h"
@@ -63,9 +64,8 @@ class KelpTopoAgent : public AgentBase::CAgent {
   MOX_FIELD(xactStatusDir, Mox::Ptr<XactStatusDir>);
   MOX_FIELD(xactTopoStateConfigDir, Mox::Ptr<XactTopoStateConfigDir>);
   MOX_FIELD(xactTopoStateStatusDir, Mox::Ptr<XactTopoStateStatusDir>);
-  MOX_FIELD(xactConfigAppDir, Mox::Ptr<XactConfigAppDir>);
-  MOX_FIELD(xactStatusAppDir, Mox::Ptr<XactStatusAppDir>);
-  MOX_FIELD(appConfigReplayStatus, Mox::Ptr<AppConfigReplayStatus>);
+  /// What the writer and the three programming clients share of the transactions.
+  MOX_FIELD(clientPlumbing, ClientPlumbing);
   MOX_OWNED(kelpTopoMiscStats, KelpTopoMiscStats);
   MOX_OWNED(kelpTopoPerfStats, KelpTopoPerfStats);
   MOX_FIELD(kelpStatusCacheDir, Mox::Ptr<KelpStatusCacheDir>);

@@ -142,9 +142,13 @@ void KelpTopoAgent::startWriter(const MountedState& state) {
   xactStatusDirIs(Mox::make<XactStatusDir>("xactStatusDir"));
   xactTopoStateConfigDirIs(Mox::make<XactTopoStateConfigDir>("xactTopoStateConfigDir"));
   xactTopoStateStatusDirIs(Mox::make<XactTopoStateStatusDir>("xactTopoStateStatusDir"));
-  xactConfigAppDirIs(Mox::make<XactConfigAppDir>("xactConfigAppDir"));
-  xactStatusAppDirIs(Mox::make<XactStatusAppDir>("xactStatusAppDir"));
-  appConfigReplayStatusIs(Mox::make<AppConfigReplayStatus>("appConfigReplayStatus"));
+  clientPlumbingIs({
+      .clock = clock(),
+      .xactConfigAppDir = Mox::make<XactConfigAppDir>("xactConfigAppDir"),
+      .xactStatusAppDir = Mox::make<XactStatusAppDir>("xactStatusAppDir"),
+      .appConfigReplayStatus = Mox::make<AppConfigReplayStatus>("appConfigReplayStatus"),
+  });
+  const ClientPlumbing clients = clientPlumbing();
   kelpTopoMiscStatsIs();
   kelpTopoPerfStatsIs();
 
@@ -158,8 +162,8 @@ void KelpTopoAgent::startWriter(const MountedState& state) {
       .constants = constants(),
       .xactConfigDir = xactConfigDir(),
       .xactStatusDir = xactStatusDir(),
-      .xactConfigAppDir = xactConfigAppDir(),
-      .xactStatusAppDir = xactStatusAppDir(),
+      .xactConfigAppDir = clients.xactConfigAppDir,
+      .xactStatusAppDir = clients.xactStatusAppDir,
       .xactTopoStateConfigDir = xactTopoStateConfigDir(),
       .xactTopoStateStatusDir = xactTopoStateStatusDir(),
       .kelpStatus = kelpStatus(),
@@ -168,7 +172,7 @@ void KelpTopoAgent::startWriter(const MountedState& state) {
       .frescoMemory = frescoMemory(),
       .hwShadowFrescoBase =
           topoShadowFrescoBase + sizes.topoShadowSize() + sizes.lagMapIdShadowSize(),
-      .appConfigReplayStatus = appConfigReplayStatus(),
+      .appConfigReplayStatus = clients.appConfigReplayStatus,
       .clock = clock(),
   }));
   topoSchanSm()->hasNotificationActiveIs(true);
@@ -183,8 +187,7 @@ void KelpTopoAgent::startMainClient(const MountedState& state) {
       .brTopoStatus = state.brTopoStatus,
       .topoLibState = topoLibState(),
       .lagInputConfig = state.lagInputConfig,
-      .xactConfigAppDir = xactConfigAppDir(),
-      .xactStatusAppDir = xactStatusAppDir(),
+      .plumbing = clientPlumbing(),
       .xactTopoStateConfigDir = xactTopoStateConfigDir(),
       .xactTopoStateStatusDir = xactTopoStateStatusDir(),
       .kelpStatus = kelpStatus(),
@@ -200,8 +203,6 @@ void KelpTopoAgent::startMainClient(const MountedState& state) {
       .vCableStatus = state.vCableStatus,
       .backlogForVlanMapping = backlogForVlanMapping(),
       .vlanFapConfigDir = state.vlanFapConfig,
-      .appConfigReplayStatus = appConfigReplayStatus(),
-      .clock = clock(),
   });
   agentSm()->verifyEnabledIs(isVerifyEnabled());
   agentSm()->doAttachEthIntfStatusDir(state.ethIntfStatus);
@@ -225,11 +226,8 @@ void KelpTopoAgent::startSubIntfClient(const MountedState& state) {
       .ivyHelper = kelpTopoSubIntfIvyHelper(),
       .kelpStatusCacheDir = kelpStatusCacheDir(),
       .ethLagIntfStatusDir = state.ethLagIntfStatus,
-      .xactConfigAppDir = xactConfigAppDir(),
-      .xactStatusAppDir = xactStatusAppDir(),
+      .plumbing = clientPlumbing(),
       .kelpStatus = kelpStatus(),
-      .appConfigReplayStatus = appConfigReplayStatus(),
-      .clock = clock(),
   });
   kelpTopoSubIntfIvyHelper()->subIntfSmIs(subIntfSm());
   subIntfSm()->initializedIs(true);
@@ -252,8 +250,7 @@ void KelpTopoAgent::startCommands(const MountedState& state) {
 
 void KelpTopoAgent::startVlanMappingClient(const MountedState& state) {
   vlanMappingXactSmIs(VlanMappingXactSm::Inputs{
-      .xactConfigAppDir = xactConfigAppDir(),
-      .xactStatusAppDir = xactStatusAppDir(),
+      .plumbing = clientPlumbing(),
       .ethLagIntfStatusDir = state.ethLagIntfStatus,
       .kelpVlanMappingStatusDir = state.vlanMappingStatus,
       .vlanXlateStatusDir = state.vlanXlateStatus,
@@ -262,8 +259,6 @@ void KelpTopoAgent::startVlanMappingClient(const MountedState& state) {
       .kelpStatusCache = kelpStatusCacheDir(),
       .agentSm = agentSm(),
       .topoAgentDirtyVlanBacklog = backlogForVlanMapping(),
-      .appConfigReplayStatus = appConfigReplayStatus(),
-      .clock = clock(),
   });
 }
 

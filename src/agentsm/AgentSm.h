@@ -22,6 +22,7 @@
 #include "kelp/VlanTrans.h"
 #include "lag/Config.h"
 #include "topolib/TopologyLibrary.h"
+#include "types/ClientCodef.h"
 #include "types/KelpStatusCache.h"
 #include "types/LagMapId.h"
 #include "types/ShadowSizes.h"
@@ -70,8 +71,8 @@ class AgentSm : public Mox::PtrInterface {
     Mox::Ptr<Bridging::Topology::Inst::Status> brTopoStatus;
     Mox::Ptr<Topology::Library::LibState> topoLibState;
     Mox::Ptr<const Lag::Input::Config> lagInputConfig;
-    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
-    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+    /// Its clock also times the other processors and the flushes.
+    ClientPlumbing plumbing;
     Mox::Ptr<XactTopoStateConfigDir> xactTopoStateConfigDir;
     Mox::Ptr<XactTopoStateStatusDir> xactTopoStateStatusDir;
     Mox::Ptr<const Kelp::Status> kelpStatus;
@@ -88,9 +89,6 @@ class AgentSm : public Mox::PtrInterface {
     Mox::Ptr<const Kelp::VcableVlanTrans> vCableStatus;
     Mox::Ptr<VlanBacklogDir> backlogForVlanMapping;
     Mox::Ptr<VlanFapConfigDir> vlanFapConfigDir;
-    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
-    /// Times the processors and the flushes.
-    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };
@@ -102,8 +100,6 @@ class AgentSm : public Mox::PtrInterface {
 
   MOX_INPUTS();
   MOX_INPUT(constants);
-  MOX_INPUT(xactConfigAppDir);
-  MOX_INPUT(xactStatusAppDir);
   MOX_INPUT(xactTopoStateConfigDir);
   MOX_INPUT(fapInterruptStatus);
   MOX_INPUT(kelpStatusCacheDir);
@@ -116,8 +112,7 @@ class AgentSm : public Mox::PtrInterface {
   MOX_INPUT(topoShadowFrescoBase);
   MOX_INPUT(backlogForVlanMapping);
   MOX_INPUT(vlanFapConfigDir);
-  MOX_INPUT(appConfigReplayStatus);
-  MOX_INPUT(clock);
+  const Mox::Clock* clock() const { return inputs_.plumbing.clock.get(); }
 
   MOX_FIELD(initialized, bool);
   MOX_FIELD(xactConfigApp, Mox::Ptr<XactConfigApp>);

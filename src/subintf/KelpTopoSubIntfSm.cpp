@@ -20,13 +20,7 @@ void KelpTopoSubIntfSm::moxExpose(Mox::Operations& operations) {
 void KelpTopoSubIntfSm::initializeCodef() {
   MOX_TRACE(8, "initializeCodef");
   subIntfVlanCodefIs(
-      ClientCodef::join(*this, {.app = AppId::appSubIntfSm,
-                                .clock = inputs_.clock,
-                                .vlanBacklogDir = vlanBacklogDir(),
-                                .xactConfigAppDir = inputs_.xactConfigAppDir,
-                                .xactStatusAppDir = inputs_.xactStatusAppDir,
-                                .appConfigReplayStatus = inputs_.appConfigReplayStatus}),
-      this);
+      ClientCodef::join(*this, AppId::appSubIntfSm, inputs_.plumbing, vlanBacklogDir()), this);
   handlePortMapVersion();
 }
 

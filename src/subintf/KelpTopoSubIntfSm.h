@@ -9,6 +9,7 @@
 
 #include "interface/EthIntf.h"
 #include "ivy/IvySubIntfSm.h"
+#include "types/ClientCodef.h"
 #include "types/KelpStatusCache.h"
 #include "types/PortMapVersion.h"
 #include "types/VlanBacklogDir.h"
@@ -33,12 +34,8 @@ class KelpTopoSubIntfSm : public Ivy::IvySubIntfSm {
     Mox::Ptr<IvyHelper::IvyHelperSubIntf> ivyHelper;
     Mox::Ptr<const KelpStatusCacheDir> kelpStatusCacheDir;
     Mox::Ptr<const Interface::EthLagIntfStatusDir> ethLagIntfStatusDir;
-    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
-    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+    ClientPlumbing plumbing;
     Mox::Ptr<const Kelp::Status> kelpStatus;
-    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
-    /// Times the processor.
-    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };

@@ -14,6 +14,20 @@
 
 namespace Hardware::KelpTopo {
 
+/// What every programming client posts its requests through, the same for all three. Start-up
+/// builds it once.
+struct ClientPlumbing {
+  /// Times each client's processor.
+  Mox::Ptr<const Mox::Clock> clock;
+  /// Where each client finds its requests and its completions, under its id.
+  Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
+  Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+  /// Where each reports that it has replayed its state.
+  Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
+
+  bool operator==(const ClientPlumbing&) const = default;
+};
+
 class ClientCodef : public CodefBase {
  public:
   struct Inputs {
@@ -26,27 +40,19 @@ class ClientCodef : public CodefBase {
     bool operator==(const Inputs&) const = default;
   };
 
-  /// What a client joins the writer with.
-  struct Joining {
-    AppId app;
-    Mox::Ptr<const Mox::Clock> clock;
-    Mox::Ptr<VlanBacklogDir> vlanBacklogDir;
-    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
-    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
-    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
-  };
-
-  /// Gives `client` its collections of requests and of completions under its id, which the first
-  /// to ask creates, and returns what its processor is built from.
+  /// Gives `client` its collections of requests and of completions under its id `app`, which the
+  /// first to ask creates, and returns what its processor, which serves `vlanBacklogDir`, is built
+  /// from.
   template <class Client>
-  static Inputs join(Client& client, const Joining& joining) {
-    client.xactConfigAppIs(joining.xactConfigAppDir->xactConfigAppIs(joining.app));
-    client.xactStatusAppIs(joining.xactStatusAppDir->xactStatusAppIs(joining.app));
-    return {.clock = joining.clock,
-            .vlanBacklogDir = joining.vlanBacklogDir,
+  static Inputs join(Client& client, AppId app, const ClientPlumbing& plumbing,
+                     const Mox::Ptr<VlanBacklogDir>& vlanBacklogDir) {
+    client.xactConfigAppIs(plumbing.xactConfigAppDir->xactConfigAppIs(app));
+    client.xactStatusAppIs(plumbing.xactStatusAppDir->xactStatusAppIs(app));
+    return {.clock = plumbing.clock,
+            .vlanBacklogDir = vlanBacklogDir,
             .xactConfigApp = client.xactConfigApp(),
             .xactStatusApp = client.xactStatusApp(),
-            .appConfigReplayStatus = joining.appConfigReplayStatus};
+            .appConfigReplayStatus = plumbing.appConfigReplayStatus};
   }
 
   MOX_INPUTS();

@@ -48,14 +48,9 @@ void VlanMappingXactSm::moxExpose(Mox::Operations& operations) {
 
 void VlanMappingXactSm::handleInitialized() {
   MOX_TRACE(8, "void Hardware::KelpTopo::VlanMappingXactSm::handleInitialized()");
-  vlanMappingCodefIs(
-      ClientCodef::join(*this, {.app = AppId::appVlanMappingSm,
-                                .clock = inputs_.clock,
-                                .vlanBacklogDir = vlanBacklogDirIs("vlanBacklogDir"),
-                                .xactConfigAppDir = inputs_.xactConfigAppDir,
-                                .xactStatusAppDir = inputs_.xactStatusAppDir,
-                                .appConfigReplayStatus = inputs_.appConfigReplayStatus}),
-      this);
+  vlanMappingCodefIs(ClientCodef::join(*this, AppId::appVlanMappingSm, inputs_.plumbing,
+                                       vlanBacklogDirIs("vlanBacklogDir")),
+                     this);
   portEgressBitVectorIs(constants()->newPortVector());
 
   // Every tag has its final bits before the processor first runs, so that the replay which it then

@@ -41,8 +41,7 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   MOX_TRACE_FACILITY("VlanMappingSm");
 
   struct Inputs {
-    Mox::Ptr<XactConfigAppDir> xactConfigAppDir;
-    Mox::Ptr<XactStatusAppDir> xactStatusAppDir;
+    ClientPlumbing plumbing;
     Mox::Ptr<const Interface::EthLagIntfStatusDir> ethLagIntfStatusDir;
     Mox::Ptr<const Kelp::KelpVlanXlateStatusDir> kelpVlanMappingStatusDir;
     Mox::Ptr<Bridging::VlanXlateStatusDir> vlanXlateStatusDir;
@@ -51,9 +50,6 @@ class VlanMappingXactSm : public Mox::PtrInterface {
     Mox::Ptr<const KelpStatusCacheDir> kelpStatusCache;
     Mox::Ptr<AgentSm> agentSm;
     Mox::Ptr<VlanBacklogDir> topoAgentDirtyVlanBacklog;
-    Mox::Ptr<AppConfigReplayStatus> appConfigReplayStatus;
-    /// Times the processor.
-    Mox::Ptr<const Mox::Clock> clock;
 
     bool operator==(const Inputs&) const = default;
   };
