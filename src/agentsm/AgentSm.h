@@ -135,6 +135,20 @@ class AgentSm : public Mox::PtrInterface {
     return configuredLag(port) && !overridesLag(port);
   }
 
+  // ---- Defined below: the vectors that a computation of a VLAN builds anew ----
+
+  /// One of those collections, named where it is declared: its look-up, its setter, and what makes
+  /// an empty vector of its size.
+  struct VlanVectors {
+    BitVector* (AgentSm::*find)(const VlanId&) const;
+    void (AgentSm::*keep)(const VlanId&, Mox::Ptr<BitVector>);
+    Mox::Ptr<BitVector> (Constants::*make)() const;
+  };
+  /// Makes the VLAN's vector if it is missing; returns whether it did.
+  bool doMake(const VlanVectors& vectors, VlanId vlan);
+  /// Makes the VLAN's vector if it is missing, else clears it: it is empty either way.
+  BitVector& doEmpty(const VlanVectors& vectors, VlanId vlan);
+
   // ---- backlog/: the children that defer work ----
 
   MOX_OBJECTS(vlanConfigSm, VlanConfigSm, VlanId, VlanConfigSm);
@@ -195,6 +209,10 @@ class AgentSm : public Mox::PtrInterface {
   // A VLAN's members by system port id and by LAG map id; a port's and a LAG's VLANs by id.
   MOX_VALUES(vlanPortBitVector, VlanPortBitVector, VlanId, Mox::Ptr<BitVector>);
   MOX_VALUES(vlanLagPortBitVector, VlanLagPortBitVector, VlanId, Mox::Ptr<BitVector>);
+  static constexpr VlanVectors memberPorts{
+      &AgentSm::vlanPortBitVector, &AgentSm::vlanPortBitVectorIs, &Constants::newPortVector};
+  static constexpr VlanVectors memberLags{
+      &AgentSm::vlanLagPortBitVector, &AgentSm::vlanLagPortBitVectorIs, &Constants::newLagVector};
   MOX_VALUES(portVlanBitVector, PortVlanBitVector, IntfId, Mox::Ptr<BitVector>);
   MOX_VALUES(portLagVlanBitVector, PortLagVlanBitVector, IntfId, Mox::Ptr<BitVector>);
   void doInitVlanPortBitVectorPerVlan(VlanId vlan);
@@ -300,6 +318,10 @@ class AgentSm : public Mox::PtrInterface {
   // The ports and the LAGs that forward in a VLAN's topology.
   MOX_VALUES(topoPortBitVector, TopoPortBitVector, VlanId, Mox::Ptr<BitVector>);
   MOX_VALUES(topoLagPortBitVector, TopoLagPortBitVector, VlanId, Mox::Ptr<BitVector>);
+  static constexpr VlanVectors forwardingPorts{
+      &AgentSm::topoPortBitVector, &AgentSm::topoPortBitVectorIs, &Constants::newPortVector};
+  static constexpr VlanVectors forwardingLags{
+      &AgentSm::topoLagPortBitVector, &AgentSm::topoLagPortBitVectorIs, &Constants::newLagVector};
   void doInitTopoPortBitVectorPerVlan(VlanId vlanId);
   void doDeleteTopoPortBitVectors(VlanId vlan);
   /// Whether the VLAN's topology lists the port in any state but forwarding; for an active LAG
@@ -420,6 +442,17 @@ inline Fabra::IntfId AgentSm::configuredLag(IntfId port) const {
 inline bool AgentSm::overridesLag(IntfId port) const {
   const Interface::EthIntfStatus* status = ethIntfStatusDir()->intfStatus(port);
   return status && Interface::overridesLag(status->forwardingModel());
+}
+
+inline bool AgentSm::doMake(const VlanVectors& vectors, VlanId vlan) {
+  if ((this->*vectors.find)(vlan)) return false;
+  (this->*vectors.keep)(vlan, (constants()->*vectors.make)());
+  return true;
+}
+
+inline BitVector& AgentSm::doEmpty(const VlanVectors& vectors, VlanId vlan) {
+  if (!doMake(vectors, vlan)) (this->*vectors.find)(vlan)->doClear();
+  return *(this->*vectors.find)(vlan);
 }
 
 inline void AgentSm::doSetIntfBit(BitVector& ports, BitVector& lags, IntfId intf) const {

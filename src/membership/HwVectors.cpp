@@ -28,9 +28,8 @@ struct HwPortParts {
 /// Makes the vectors that the computation keeps for the VLAN, the first time: its members, empty
 /// unless it has a configuration, and its LAG mask, with every bit set.
 void doMaybeCreateKeptVectors(AgentSm& sm, Bridging::VlanId vlan) {
-  if (!sm.vlanPortBitVectorHas(vlan)) {
+  if (sm.doMake(AgentSm::memberPorts, vlan)) {
     MOX_TRACE(5, "No vlanPortBits vector for vlan ", vlan, ", creating");
-    sm.vlanPortBitVectorIs(vlan, sm.constants()->newPortVector());
   }
   if (!sm.lagPortBitVectorHas(vlan)) {
     MOX_TRACE(5, "No lagPortBits vector for vlan ", vlan, ", creating");

@@ -10,12 +10,8 @@
 namespace Hardware::KelpTopo {
 
 void AgentSm::doMaybeCreateMemberVectors(VlanId vlan) {
-  if (!vlanPortBitVectorHas(vlan)) {
-    vlanPortBitVectorIs(vlan, constants()->newPortVector());
-  }
-  if (!vlanLagPortBitVectorHas(vlan)) {
-    vlanLagPortBitVectorIs(vlan, constants()->newLagVector());
-  }
+  doMake(memberPorts, vlan);
+  doMake(memberLags, vlan);
 }
 
 void AgentSm::doInitVlanPortBitVectorPerVlan(VlanId vlan) {
@@ -25,11 +21,8 @@ void AgentSm::doInitVlanPortBitVectorPerVlan(VlanId vlan) {
   if (!config) return;
 
   MOX_TRACE(5, "Vlan is ", vlan);
-  doMaybeCreateMemberVectors(vlan);
-  BitVector& ports = *vlanPortBitVector(vlan);
-  BitVector& lags = *vlanLagPortBitVector(vlan);
-  ports.doClear();
-  lags.doClear();
+  BitVector& ports = doEmpty(memberPorts, vlan);
+  BitVector& lags = doEmpty(memberLags, vlan);
 
   for (const IntfId intf : config->intfKeys()) {
     MOX_TRACE(5, "Adding port ", intf);

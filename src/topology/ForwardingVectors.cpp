@@ -8,16 +8,8 @@ namespace Hardware::KelpTopo {
 void AgentSm::doInitTopoPortBitVectorPerVlan(VlanId vlanId) {
   MOX_TRACE(8, "doInitTopoPortBitVectorPerVlan");
   const Blinklog::BlockTimerMsg timer(__func__);
-  if (!topoPortBitVectorHas(vlanId)) {
-    topoPortBitVectorIs(vlanId, constants()->newPortVector());
-  }
-  if (!topoLagPortBitVectorHas(vlanId)) {
-    topoLagPortBitVectorIs(vlanId, constants()->newLagVector());
-  }
-  BitVector& ports = *topoPortBitVector(vlanId);
-  BitVector& lags = *topoLagPortBitVector(vlanId);
-  ports.doClear();
-  lags.doClear();
+  BitVector& ports = doEmpty(forwardingPorts, vlanId);
+  BitVector& lags = doEmpty(forwardingLags, vlanId);
 
   const Bridging::Topology::TopoConfig* const topo = brTopoConfig()->topoConfigOf(vlanId);
   if (!topo) return;
