@@ -374,6 +374,9 @@ class AgentSm : public Mox::PtrInterface {
   void doInitLagMapIdShadow();
   void doPopulateTopoPortPreShadow(VlanId vlan, bool verify);
   void doPopulateTopoPortPostShadow(VlanId vlan, bool verify);
+  /// Takes out of the pre-programming record the members that the writer has left out of the
+  /// chips: such a port, and a port-channel all of whose ports it has left out.
+  void doLeaveOutOfPreShadow(VlanId vlan, const BitVector& heldOut);
   /// Enters the ports that `next` puts elsewhere under their new ids too.
   void doRecordMovingPorts(const KelpStatusCacheDir& next);
   void doPopulateLagMapIdShadow(LagMapId id, IntfId intfId);

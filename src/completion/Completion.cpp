@@ -1,6 +1,7 @@
 // What the main client does when the writer has finished one of its requests.
 #include "agentsm/AgentSm.h"
 #include "backlog/VlanCodef.h"
+#include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {
 
@@ -23,16 +24,24 @@ void AgentSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
 void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
   MOX_TRACE(8, "doOnHwProgrammingDone");
   if (key == Bridging::VlanIdOrAnyOrNone::none()) {
-    // The mirror destinations or virtual cables have changed under the requests in flight.
+    // The mirror destinations or virtual cables have changed under the requests in flight, or the
+    // ports that the writer holds out have changed under those of some VLANs.
     xactStatusApp()->xactStatusDel(key);
     vlanCodef()->doQueue(xactConfigApp()->xactConfigKeys());
+    vlanCodef()->doQueue(topoSchanSm()->doTakeVlansToAskAgain());
     return;
   }
 
   const VlanId vlan(key.value());
   const XactConfig* const xactConfig = xactConfigApp()->xactConfig(vlan);
   MOX_ASSERT(xactConfig);
-  if (!wasPutOff(*xactConfig)) doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
+  if (!wasPutOff(*xactConfig)) {
+    const XactStatus* const completion = xactStatusApp()->xactStatus(key);
+    if (!xactConfig->verify() && completion->heldOutPorts()) {
+      doLeaveOutOfPreShadow(vlan, *completion->heldOutPorts());
+    }
+    doPopulateTopoPortPostShadow(vlan, xactConfig->verify());
+  }
   // After a dirty request the chips are still behind: the port states wait for the next one.
   if (!xactConfig->dirty() && !vlanCodef()->doDeferPortStatus(vlan)) doUpdateTopoPortStatus(vlan);
   vlanCodef()->doRetire(vlan);

@@ -1,5 +1,6 @@
 // Keeps the persistent records in step with the main client, and flushes who has left a VLAN.
 #include "agentsm/AgentSm.h"
+#include "backlog/LagDirs.h"
 #include "completion/LagMapIdShadow.h"
 #include "completion/TopoShadow.h"
 
@@ -86,6 +87,32 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
   }
   topoShadow()->doCommit(vlan);
   doSettleLagMapIdShadow(vlan);
+}
+
+void AgentSm::doLeaveOutOfPreShadow(VlanId vlan, const BitVector& heldOut) {
+  const Mox::Ptr<BitVector> record = topoShadow()->preRecord(vlan);
+  const U32 ports = constants()->frontPanelPortsPerSystem();
+  // A port-channel carries the VLAN for as long as one of its ports does.
+  const auto leaves = [&](U32 bit) {
+    if (bit < ports) return heldOut.data(bit);
+    bool anyHeldOut = false;
+    bool anyKept = false;
+    for (const IntfId port :
+         lagConfigDir()->membersOf(lagMappedIdToIntfId(LagMapId(bit - ports)))) {
+      if (const SpId spId = intfIdToSpId(port)) (heldOut.data(spId) ? anyHeldOut : anyKept) = true;
+    }
+    return anyHeldOut && !anyKept;
+  };
+  std::vector<U32> leaving;
+  for (const U32 bit : record->setBits()) {
+    if (leaves(bit)) leaving.push_back(bit);
+  }
+  if (leaving.empty()) return;
+  for (const U32 bit : leaving) {
+    BLINK_TRACE(4, "Vlan ", vlan, ", PreShadowPortBV bit ", bit, " is held out for its role");
+    record->doClear(bit);
+  }
+  topoShadow()->preRecordIs(vlan, *record);
 }
 
 void AgentSm::doRecordMovingPorts(const KelpStatusCacheDir& next) {

@@ -28,6 +28,7 @@ class TopoShadow : public Mox::PtrInterface {
 
   /// A record without members.
   Mox::Ptr<BitVector> newRecord() const;
+  Mox::Ptr<BitVector> preRecord(Bridging::VlanId vlan) const { return read(preOffset(vlan)); }
   void preRecordIs(Bridging::VlanId vlan, const BitVector& record) {
     write(preOffset(vlan), record);
   }

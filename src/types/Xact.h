@@ -83,12 +83,17 @@ class XactConfigAppDir : public Mox::Entity {
 };
 
 /// Marks a VLAN's transaction as over. For VLAN none, it tells the main client that the tag bits of
-/// a mirror destination or a virtual cable have been withdrawn.
+/// a mirror destination or a virtual cable have been withdrawn, or that the writer asks it to post
+/// again for some VLANs.
 class XactStatus : public Mox::PtrInterface {
  public:
   explicit XactStatus(Bridging::VlanIdOrAnyOrNone vlan) : vlan_(vlan) {}
 
   MOX_CONSTANT(vlan, Bridging::VlanIdOrAnyOrNone);
+  /// The members that the writer has left out of the VLAN's ingress and egress entries, because
+  /// each is tagged in it and also a mirror destination or one of its virtual-cable ports. Null for
+  /// none. They have left the VLAN as far as the chips go.
+  MOX_FIELD(heldOutPorts, Mox::Ptr<const BitVector>);
 };
 
 /// The completions of merged requests, which only the writer sees.

@@ -20,7 +20,7 @@ void TopoSchanSm::handleClientXactConfig(XactConfigApp& client, VlanId vlan) {
   }
   appVlanBitVectorsIs(client.app())->doStore(*request);
   if (!isReplayDone()) return;
-  mergeAndProgramBitVectors(vlan, request->verify());
+  doMergeFor(client.app(), vlan, request->verify());
   request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
 }
 
@@ -38,11 +38,17 @@ void TopoSchanSm::handleReplayDone() {
   MOX_TRACE(8, "handleReplayDone restoring app bit vectors ");
   for (const auto& client : xactConfigAppDir()->xactConfigAppIterator()) {
     for (const auto& [vlan, request] : client.value->xactConfigIterator()) {
-      if (!xactConfigDir()->xactConfigHas(vlan)) mergeAndProgramBitVectors(vlan, request->verify());
+      if (!xactConfigDir()->xactConfigHas(vlan)) doMergeFor(client.key, vlan, request->verify());
       request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
     }
   }
   doWithdrawDeferredTags();
+}
+
+void TopoSchanSm::doMergeFor(AppId app, VlanId vlan, bool verify) {
+  const bool outer = std::exchange(mainClientMerges_, app == AppId::appKelpTopoAgentSm);
+  mergeAndProgramBitVectors(vlan, verify);
+  mainClientMerges_ = outer;
 }
 
 void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
@@ -70,16 +76,26 @@ void TopoSchanSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone key) {
   if (!xactStatusDir()->xactStatusDel(key)) return;
 
   // The merged request goes before any client hears, so that one which posts again is merged.
+  // What it left out is taken first: such a post writes the VLAN again.
   const VlanId vlan(key.value());
+  const Mox::Ptr<const BitVector> heldOutPorts = heldOut(vlan);
+  const bool owed = mainClientOwed_.erase(vlan.value()) != 0;
+  bool mainClientHears = false;
   xactConfigDir()->xactConfigDel(vlan);
   for (const auto& [app, client] : xactConfigAppDir()->xactConfigAppIterator()) {
     if (!client->xactConfigHas(vlan)) continue;
     XactStatusApp* const completions = xactStatusAppDir()->xactStatusApp(app);
     MOX_ASSERT(completions);
-    completions->xactStatusIs(vlan);
+    const auto completion = Mox::make<XactStatus>(vlan);
+    completion->heldOutPortsIs(heldOutPorts);
+    // One that was put off by this write hears of nothing: it is posted again as it was.
+    const XactConfig& request = *client->xactConfig(vlan);
+    const bool putOff = request.dirty() &&
+                        request.cmdRingEnqueueVersion() == CmdRingConstants::invalidCmdRingVersion;
+    mainClientHears |= app == AppId::appKelpTopoAgentSm && !putOff;
+    completions->xactStatusAdd(vlan, completion);
   }
-  // Unless a client has asked again, and has been merged with the present roles already.
-  if (retriesDue_->data(vlan.value())) doRetryRefused(vlan);
+  if (owed && !mainClientHears) doAskMainClientAgain({vlan});
 }
 
 }  // namespace Hardware::KelpTopo

@@ -13,9 +13,9 @@ void TopoSchanSm::doWriteVlanTagForMirrorDest(SpId spId, Kelp::FapId fapId,
               " addFlag:", add);
 
   const bool written = doRetagPort(__func__, everyVlan, fapPortId, add);
+  if (!verify) doAskMainClientAgain(vlansOutOfStepWithRole(spId));
   if (add) return;
   if (written) mirrorCmdRingEnqVersionIs(spId, cmdRingConfig()->enqueueVersion());
-  for (U16 vlan = VlanId::first; vlan <= VlanId::last; ++vlan) doRetryRefused(VlanId(vlan));
 }
 
 void TopoSchanSm::doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::FapPortId fapPortId,
@@ -38,9 +38,9 @@ void TopoSchanSm::doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::Fa
               " addFlag:", add, " muxId:", muxId);
 
   const bool written = doRetagPort(__func__, muxVlan, fapPortId, add);
+  if (!verify) doAskMainClientAgain(vlansOutOfStepWithRole(spId, vlan, vlan));
   if (add) return;
   if (written) vCableCmdRingEnqVersionIs(spId, cmdRingConfig()->enqueueVersion());
-  doRetryRefused(vlan);
 }
 
 /// Makes `change` add or withdraw one port, and tells whether a batch was enqueued.
@@ -102,15 +102,57 @@ void TopoSchanSm::doWithdrawDeferredTags() {
   deferredWithdrawals_->doClear();
 }
 
-/// No client asks again for a VLAN that was refused: as far as it knows, that request completed.
-/// One that is still in flight is tried again when it lands.
-void TopoSchanSm::doRetryRefused(VlanId vlan) {
-  if (!refusedVlans_->data(vlan.value())) return;
-  if (xactConfigDir()->xactConfigHas(vlan)) {
-    retriesDue_->doSet(vlan.value());
-    return;
+std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, VlanId first,
+                                                                  VlanId last) const {
+  std::vector<VlanId> vlans;
+  const bool mirror = mirrorDestPorts().data(port);
+  for (U16 number = first.value(); number <= last.value(); ++number) {
+    const VlanId vlan(number);
+    const BitVector* const cables = vCablePorts(vlan);
+    const bool role = mirror || (cables && cables->data(port));
+    // Without a role, and with nothing held out, it is in step.
+    if (!role && heldOut_.empty()) continue;
+    const Mox::Ptr<const BitVector> held = heldOut(vlan);
+    const bool isHeldOut = held && held->data(port);
+    if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
   }
-  mergeAndProgramBitVectors(vlan, /*verify=*/false);
+  return vlans;
+}
+
+/// A port that the writer leaves out, or lets back in, without the main client's request has left
+/// or joined the VLAN all the same. The main client's next request of the VLAN hears of it at its
+/// completion, flushes the ports that have left, and so keeps its records as the chips are.
+void TopoSchanSm::doAskMainClientAgain(const std::vector<VlanId>& vlans) {
+  if (vlans.empty()) return;
+  for (const VlanId vlan : vlans) askAgain_.insert(vlan.value());
+  XactStatusApp* const mainClient = xactStatusAppDir()->xactStatusApp(AppId::appKelpTopoAgentSm);
+  if (mainClient && !mainClient->xactStatusHas(Bridging::VlanIdOrAnyOrNone::none())) {
+    mainClient->xactStatusIs(Bridging::VlanIdOrAnyOrNone::none());
+  }
+}
+
+std::vector<Bridging::VlanId> TopoSchanSm::doTakeVlansToAskAgain() {
+  std::vector<VlanId> vlans;
+  for (const U16 vlan : std::exchange(askAgain_, {})) vlans.emplace_back(vlan);
+  return vlans;
+}
+
+Mox::Ptr<const BitVector> TopoSchanSm::heldOut(VlanId vlan) const {
+  const auto held = heldOut_.find(vlan.value());
+  return held == heldOut_.end() ? nullptr : held->second;
+}
+
+/// As the clients' last requests merge: a member of one that none excludes, and tagged by one.
+bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
+  bool tagged = false;
+  bool member = false;
+  for (const auto& client : appVlanBitVectorsIterator()) {
+    const AppVlanBitVectors::PortBits bits = client.value->bitsOf(vlan, port);
+    if (bits.excluded) return false;
+    tagged |= bits.tagged;
+    member |= bits.member;
+  }
+  return tagged && member;
 }
 
 Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {

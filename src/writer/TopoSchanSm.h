@@ -10,6 +10,10 @@
 // with which the next writer starts.
 #pragma once
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "hwtables/HwVlans.h"
 #include "schanaccel/CmdRingSm.h"
 #include "schanaccel/LightDownloadSm.h"
@@ -86,6 +90,10 @@ class TopoSchanSm : public Mox::PtrInterface {
                                bool add, bool verify);
   /// The VLANs that have an ingress or egress member in the shadows; tag bits don't count.
   Mox::Ptr<HwVlans> getProgrammedVlans() const;
+  /// The VLANs whose held-out ports have changed, by a role or by another client's request, since
+  /// the main client last heard of them; it is to ask again for each. The writer tells it that
+  /// there are some with a completion for VLAN none.
+  std::vector<VlanId> doTakeVlansToAskAgain();
 
   MOX_INPUTS();
   MOX_INPUT(name);
@@ -171,6 +179,7 @@ class TopoSchanSm : public Mox::PtrInterface {
   void handleClientXactConfig(XactConfigApp& client, VlanId vlan);
   bool isReplayDone() const;
   void handleReplayDone();
+  void doMergeFor(AppId app, VlanId vlan, bool verify);
   void mergeAndProgramBitVectors(VlanId vlan, bool verify);
   void handleXactConfig(VlanId vlan);
   void handleXactStatus(Bridging::VlanIdOrAnyOrNone key);
@@ -178,9 +187,11 @@ class TopoSchanSm : public Mox::PtrInterface {
   // VlanTables.cpp
   void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
                          const BitVector& portmapTag, bool verify);
-  bool hasConflict(VlanId vlan, const BitVector& portmap, const BitVector& portmapTag) const;
-  void doWithdrawMembers(TopoSchanCmds& cmds, VlanId vlan, const BitVector& portmap,
-                         const BitVector& portmapEgress);
+  Mox::Ptr<const BitVector> conflictsOf(VlanId vlan, const BitVector& portmap,
+                                        const BitVector& portmapTag) const;
+  Mox::Ptr<const BitVector> doHoldOut(VlanId vlan, const BitVector& portmap,
+                                      const BitVector& portmapTag, bool verify);
+  Mox::Ptr<const BitVector> heldOut(VlanId vlan) const;
   bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
                                   const BitVector& portmapEgress, bool verify);
   bool checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
@@ -201,7 +212,12 @@ class TopoSchanSm : public Mox::PtrInterface {
   U32 doRetag(const Retag& change);
   bool doRetagPort(const char* operation, Retag change, Kelp::FapPortId fapPortId, bool add);
   void doWithdrawDeferredTags();
-  void doRetryRefused(VlanId vlan);
+  /// Those of the VLANs from `first` to `last` whose entries leave the port out while its role no
+  /// longer asks that, or keep it while its role now does: a request of each puts that right.
+  std::vector<VlanId> vlansOutOfStepWithRole(SpId port, VlanId first = VlanId(VlanId::first),
+                                             VlanId last = VlanId(VlanId::last)) const;
+  bool isTaggedMember(VlanId vlan, SpId port) const;
+  void doAskMainClientAgain(const std::vector<VlanId>& vlans);
 
   // RecircPorts.cpp
   void handlePortMapVersion();
@@ -212,10 +228,13 @@ class TopoSchanSm : public Mox::PtrInterface {
   void doWriteVlanTagForRecircPort(FapId fap);
 
   ShadowBlock shadows_;
-  /// The VLANs whose last request was refused.
-  const Mox::Ptr<BitVector> refusedVlans_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
-  /// Those of them whose conflict may have ended while that request was in flight.
-  const Mox::Ptr<BitVector> retriesDue_ = BitVector::BitVectorIs(Constants::vlansPerSystem);
+  /// By VLAN, the ports that its last write left out for their role; none for most.
+  std::map<U16, Mox::Ptr<const BitVector>> heldOut_;
+  /// Those whose write in flight leaves the main client out of step, unless it is its own.
+  std::set<U16> mainClientOwed_;
+  std::set<U16> askAgain_;
+  /// The merge under way is for a request of the main client.
+  bool mainClientMerges_ = false;
   /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
   const Mox::Ptr<BitVector> deferredWithdrawals_ = constants()->newPortVector();
 };

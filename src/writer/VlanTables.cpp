@@ -27,32 +27,38 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
   kelpTopoMiscStats()->numHwXactRequestedInc(1);
 
   const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(vlan.value());
-  const bool refused = hasConflict(vlan, portmap, portmapTag);
-  refusedVlans_->doSetVal(vlan.value(), refused);
-  retriesDue_->doClear(vlan.value());
-  if (refused && !verify) {
-    doWithdrawMembers(*cmds, vlan, portmap, portmapEgress);
-  } else if (!refused) {
-    const Mox::Ptr<BitVector> tags = mirrorAndVCablePorts(vlan);
-    tags->doOrEquals(recircPorts());
-    tags->doOrEquals(portmapTag);
-    for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
-      const FapId fap(number);
-      // Most changes concern one FAP, and the others needn't have their slices copied out.
-      if (shadows_.ihpVlan->holdsSliceOf(portmap, fap, vlan.value()) &&
-          shadows_.egqVsi->holdsSliceOf(portmapEgress, fap, vlan.value()) &&
-          shadows_.epniTx->holdsSliceOf(*tags, fap, vlan.value())) {
-        continue;
-      }
-      const Mox::Ptr<BitVector> ingress = sliceOf(portmap, fap);
-      const Mox::Ptr<BitVector> egress = sliceOf(portmapEgress, fap);
-      const Mox::Ptr<BitVector> tagged = sliceOf(*tags, fap);
-      if (checkAndUpdateHwShadowVlan(fap, vlan, *ingress, *egress, verify)) {
-        programVlanTables(*cmds, fap, vlan, ingress, egress);
-      }
-      if (checkAndUpdateHwShadowVlanTag(fap, vlan, *tagged, verify)) {
-        programVlanTagTables(*cmds, fap, vlan, tagged);
-      }
+  const Mox::Ptr<const BitVector> heldOut = doHoldOut(vlan, portmap, portmapTag, verify);
+  const BitVector* ingressPorts = &portmap;
+  const BitVector* egressPorts = &portmapEgress;
+  Mox::Ptr<BitVector> keptIngress;
+  Mox::Ptr<BitVector> keptEgress;
+  if (heldOut) {
+    keptIngress = portmap.clone();
+    keptIngress->doClearBitsFrom(*heldOut);
+    keptEgress = portmapEgress.clone();
+    keptEgress->doClearBitsFrom(*heldOut);
+    ingressPorts = keptIngress.get();
+    egressPorts = keptEgress.get();
+  }
+  const Mox::Ptr<BitVector> tags = mirrorAndVCablePorts(vlan);
+  tags->doOrEquals(recircPorts());
+  tags->doOrEquals(portmapTag);
+  for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
+    const FapId fap(number);
+    // Most changes concern one FAP, and the others needn't have their slices copied out.
+    if (shadows_.ihpVlan->holdsSliceOf(*ingressPorts, fap, vlan.value()) &&
+        shadows_.egqVsi->holdsSliceOf(*egressPorts, fap, vlan.value()) &&
+        shadows_.epniTx->holdsSliceOf(*tags, fap, vlan.value())) {
+      continue;
+    }
+    const Mox::Ptr<BitVector> ingress = sliceOf(*ingressPorts, fap);
+    const Mox::Ptr<BitVector> egress = sliceOf(*egressPorts, fap);
+    const Mox::Ptr<BitVector> tagged = sliceOf(*tags, fap);
+    if (checkAndUpdateHwShadowVlan(fap, vlan, *ingress, *egress, verify)) {
+      programVlanTables(*cmds, fap, vlan, ingress, egress);
+    }
+    if (checkAndUpdateHwShadowVlanTag(fap, vlan, *tagged, verify)) {
+      programVlanTagTables(*cmds, fap, vlan, tagged);
     }
   }
 
@@ -72,14 +78,15 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
 }
 
 /// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
-/// Such a request is refused: the conflict may last for ever, and every port state of the VLAN's
-/// topology would wait for it. Only the ports that leave go (see `doWithdrawMembers`).
-bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
-                              const BitVector& portmapTag) const {
+/// Such a port is left out of the VLAN's ingress and egress entries for as long as the conflict
+/// lasts, whether it held the VLAN before or not, so that a restarted agent programs what a running
+/// one does. Every other port, and the tag entry, are programmed as asked. Null for no conflict.
+Mox::Ptr<const BitVector> TopoSchanSm::conflictsOf(VlanId vlan, const BitVector& portmap,
+                                                   const BitVector& portmapTag) const {
   const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
   conflicts->doAndEquals(portmap);
   conflicts->doAndEquals(portmapTag);
-  if (conflicts->isEmpty()) return false;
+  if (conflicts->isEmpty()) return nullptr;
 
   const U32 port = *conflicts->setBits();
   const BitVector* const cables = vCablePorts(vlan);
@@ -88,24 +95,38 @@ bool TopoSchanSm::hasConflict(VlanId vlan, const BitVector& portmap,
             " ignored by mirrorTag: ", mirrorDestPorts().data(port),
             " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
             " portmap: ", portmap.data(port));
-  return true;
+  return conflicts;
 }
 
-/// Takes out of the membership entries the ports that a refused request drops, so that those which
-/// are blocked or gone don't carry the VLAN for as long as the conflict lasts. The ports that it
-/// adds, and the tag entries, wait for the conflict to end.
-void TopoSchanSm::doWithdrawMembers(TopoSchanCmds& cmds, VlanId vlan, const BitVector& portmap,
-                                    const BitVector& portmapEgress) {
-  for (U16 number = 0; number < kelpStatus()->maxFapsInSystem(); ++number) {
-    const FapId fap(number);
-    const Mox::Ptr<BitVector> ingress = shadows_.ihpVlan->entryData(fap, vlan.value());
-    const Mox::Ptr<BitVector> egress = shadows_.egqVsi->entryData(fap, vlan.value());
-    ingress->doAndEquals(*sliceOf(portmap, fap));
-    egress->doAndEquals(*sliceOf(portmapEgress, fap));
-    if (checkAndUpdateHwShadowVlan(fap, vlan, *ingress, *egress, /*verify=*/false)) {
-      programVlanTables(cmds, fap, vlan, ingress, egress);
-    }
+/// The ports to leave out of the VLAN's membership entries. Only a request of the main client lets
+/// one back in: its records must know that the port carries the VLAN again, or it wouldn't be
+/// flushed when it leaves. So another client's request keeps out those that are out, and the main
+/// client is asked to post again when that differs from the conflicts, or when the ports that are
+/// left out change under it. A verify pass only looks.
+Mox::Ptr<const BitVector> TopoSchanSm::doHoldOut(VlanId vlan, const BitVector& portmap,
+                                                 const BitVector& portmapTag, bool verify) {
+  const Mox::Ptr<const BitVector> conflicts = conflictsOf(vlan, portmap, portmapTag);
+  const Mox::Ptr<const BitVector> before = heldOut(vlan);
+  Mox::Ptr<const BitVector> held = conflicts;
+  if (before && !mainClientMerges_) {
+    const Mox::Ptr<BitVector> kept = before->doAnd(portmap);
+    if (conflicts) kept->doOrEquals(*conflicts);
+    held = kept->isEmpty() ? nullptr : Mox::Ptr<const BitVector>(kept);
   }
+  if (verify) return held;
+
+  const auto same = [](const BitVector* a, const BitVector* b) {
+    return a && b ? a->equals(*b) : a == b;
+  };
+  if (!same(before.get(), held.get()) || !same(held.get(), conflicts.get())) {
+    mainClientOwed_.insert(vlan.value());
+  }
+  if (held) {
+    heldOut_[vlan.value()] = held;
+  } else {
+    heldOut_.erase(vlan.value());
+  }
+  return held;
 }
 
 /// Tells whether either membership entry differed from its shadow, which now holds the new one.

@@ -51,7 +51,7 @@ TEST_F(Verify, AcceptsEveryConsistentStateAndWritesNothing) {
   // No topology.
   addVlan(40, {trunk("Ethernet1")});
   mapVlan(40, "");
-  // Ports with a role, and a VLAN that is refused because of one.
+  // Ports with a role, and a VLAN that leaves one out.
   setVirtualCable("Ethernet7", 400);
   setMirrorKey("Ethernet4", true);
   setMirrorKey("Ethernet8", true, "Routing");
@@ -62,7 +62,7 @@ TEST_F(Verify, AcceptsEveryConsistentStateAndWritesNothing) {
   translations->hwIngressVlanXlateIs(vlanId(200), vlanId(10));
   settle();
   ASSERT_THAT(chips().members(30), IsEmpty());
-  ASSERT_THAT(chips().members(50), IsEmpty());
+  ASSERT_THAT(chips().members(50), ElementsAre("Ethernet1"));
   ASSERT_THAT(chips().ingress(200), ElementsAre("Ethernet2"));
 
   const std::vector<U8> before(region().begin(), region().end());

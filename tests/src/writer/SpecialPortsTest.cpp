@@ -66,23 +66,52 @@ TEST_P(EveryRole, WithdrawnDuringTheReplayLeavesATrunkThatIsYetToBeReplayed) {
   EXPECT_THAT(onChip(Table::epniTx, 11), IsEmpty());
 }
 
-TEST_F(Writer, ARefusedVlanIsProgrammedAsLastRequestedWhenItsLastConflictEnds) {
+TEST_F(Writer, LeavesOutTheTaggedMembersWithARoleAloneAndSaysWhichInTheCompletion) {
   mirror(port, true);
   vCable(6, 10, true);
+  vCable(7, 20, true);
   settle();
-  post(10, {.members = {port, 130}, .tagged = {port}});
-  post(10, {.members = {port, 6, 131}, .tagged = {port, 6}});
-  post(20, {.members = {port}, .tagged = {port}});
-  EXPECT_THAT(completed(), ElementsAre(10, 10, 20));
-  EXPECT_THAT(onChip(Table::ihpVlan, 10, 1), IsEmpty());
+  // Port 7 is a virtual cable of another VLAN, and port 1 an untagged member.
+  post(10, {.members = {1, port, 6, 7, 130}, .tagged = {port, 6, 7}});
+  post(20, {.members = {1, port}});
+  settle();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, 7));
+  EXPECT_THAT(onChip(Table::egqVsi, 10), ElementsAre(1, 7));
+  EXPECT_THAT(onChip(Table::ihpVlan, 10, 1), ElementsAre(2));
+  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port, 6, 7));
+  EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1, port));
+  EXPECT_EQ(heldOut(), (std::map<U16, Ports>{{10, {port, 6}}}));
+  post(10, {.members = {1, port, 6, 7, 130}, .tagged = {port, 6, 7}, .verify = true});
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), IsEmpty());
 
+  // Another client's tag counts as well. The main client is asked to post again, and hears.
+  post(20, {.members = {port}, .tagged = {port}}, subIntfApp);
+  settle();
+  EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1));
+  EXPECT_EQ(heldOut(subIntfApp), (std::map<U16, Ports>{{20, {port}}}));
+  EXPECT_EQ(completed().back(), 0);
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(20)));
+  post(20, {.members = {1, port}});
+  EXPECT_EQ(heldOut(), (std::map<U16, Ports>{{10, {port, 6}}, {20, {port}}}));
+
+  // So is it for each VLAN that a role leaves out of step.
   mirror(port, false);
-  EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(port));
-  EXPECT_THAT(onChip(Table::ihpVlan, 10), IsEmpty());
-
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(),
+              ElementsAre(Bridging::VlanId(10), Bridging::VlanId(20)));
   vCable(6, 10, false);
-  EXPECT_THAT(onChip(Table::ihpVlan, 10, 1), ElementsAre(3));
-  EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port, 6));
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, 7));
+  post(10, {.members = {1, port, 6, 7, 130}, .tagged = {port, 6, 7}});
+  post(20, {.members = {1, port}});
+  post(20, {.members = {port}}, subIntfApp);
+  settle();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port, 6, 7));
+  EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1, port));
+  EXPECT_THAT(heldOut(), IsEmpty());
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), IsEmpty());
+
+  mirror(port, true);
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
 }
 
 TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
@@ -98,21 +127,22 @@ TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
 }
 
-TEST_F(Writer, ARefusedVlanLetsPortsGoOnTheRingAndIsTriedAgainWhenThatLands) {
+TEST_F(Writer, AVlanThatLeavesAPortOutIsWrittenOnTheRingAndCompletesWhenThatLands) {
   post(10, {.members = {1, 2}});
   mirror(port, true);
   settle();
   board.holdRing();
   post(10, {.members = {1, port}, .tagged = {port}});
-  mirror(port, false);
   settle();
   EXPECT_THAT(completed(), ElementsAre(10));
   EXPECT_THAT(chips().ports(0, Table::ihpVlan, 10), ElementsAre(1, 2));
 
   board.releaseRing();
-  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
+  settle();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1));
   EXPECT_THAT(onChip(Table::epniTx, 10), ElementsAre(port));
-  EXPECT_THAT(completed(), ElementsAre(10, 10, 0));
+  EXPECT_THAT(completed(), ElementsAre(10, 10));
+  EXPECT_THAT(heldOut(), (std::map<U16, Ports>{{10, {port}}}));
 }
 
 TEST_F(Writer, TheMainClientHearsOnceOfWithdrawalsThatCompleteTogether) {

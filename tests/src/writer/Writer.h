@@ -46,14 +46,24 @@ class Client : public Mox::PtrInterface {
   }
 
   void handleXactStatus(Bridging::VlanIdOrAnyOrNone key) {
-    if (!status()->xactStatusDel(key)) return;
+    const Mox::Ptr<XactStatus> completion = status()->xactStatusDel(key);
+    if (!completion) return;
     completed.push_back(key.value());
+    if (const BitVector* const ports = completion->heldOutPorts()) {
+      Ports& held = heldOut[key.value()];
+      held.clear();
+      for (const U32 bit : ports->setBits()) held.push_back(bit);
+    } else {
+      heldOut.erase(key.value());
+    }
     if (key.value() == 0) return;
     const auto request = requests_->xactConfigDel(Bridging::VlanId(key.value()));
     if (request->dirty()) post(key.value(), posted_[key.value()]);
   }
 
   std::vector<U16> completed;
+  /// By VLAN, what the last completion said the writer had left out.
+  std::map<U16, Ports> heldOut;
 
  private:
   using StatusReactor = XactStatusReactor<XactStatusApp, Client>;
@@ -120,6 +130,7 @@ class Writer : public testing::Test {
     clients[app]->post(vlan, request);
   }
   const std::vector<U16>& completed(AppId app = mainApp) { return clients[app]->completed; }
+  const std::map<U16, Ports>& heldOut(AppId app = mainApp) { return clients[app]->heldOut; }
 
   U32 spId(U32 fap, U32 port) const {
     return fap * writer->constants()->frontPanelPortsPerFap() + port;
