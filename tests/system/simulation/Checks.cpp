@@ -59,7 +59,7 @@ void Run::handleChipChange(const Sim::Chips::Change& change) {
 void Run::checkIdleAgent(const Insides& agent) {
   ++tally_.idleChecks;
   tally_.idleChecksWithMemberListedApart += model_->listsMemberApart();
-  tally_.idleChecksWithBlockInRefusedVlan += model_->blocksInRefusedVlan();
+  tallyHeldOutPorts();
   agent.checkNothingLeft();
   for (const IntfId lag : model_->lagsInUse()) {
     if (agent.mapIdOf(lag) || agent.readyMapIds() == 0) continue;
@@ -85,6 +85,24 @@ void Run::checkIdleAgent(const Insides& agent) {
   for (const IntfId port : scene_.ports) lagsAtRest_[port] = agent.lagOf(port);
   checked_ = upToSpeed_ = true;
   undisturbed_ = garbledUntil_.empty();
+}
+
+void Run::tallyHeldOutPorts() {
+  const bool holdsOut = model_->holdsOutAPort();
+  tally_.idleChecksWithPortHeldOut += holdsOut;
+  tally_.startsWithPortHeldOut += holdsOut && !upToSpeed_;
+  for (const auto& [id, entries] : model_->vlans) {
+    auto& [ingress, heldOut] = heldOutAtRest_[id];
+    if (!heldOut.empty() && !entries.heldOut.empty()) {
+      tally_.portsJoiningWhileOneIsHeldOut += std::ranges::count_if(
+          entries.ingress, [&](Place place) { return !ingress.contains(place); });
+    }
+    tally_.portsLetBackIn += std::ranges::count_if(heldOut, [&](Place place) {
+      return !entries.heldOut.contains(place) && entries.ingress.contains(place);
+    });
+    ingress = entries.ingress;
+    heldOut = entries.heldOut;
+  }
 }
 
 void Run::checkPublished() const {

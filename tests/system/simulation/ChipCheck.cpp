@@ -65,15 +65,6 @@ class ChipCheck::Image {
   void tolerate(U32 entry, U32 bit) {
     if (bitIn(held_, entry * entryBytes_ * 8 + bit)) set(entry, bit);
   }
-  void tolerate(VlanId id, const Places& places) {
-    for (const Place place : places) {
-      if (place.fap == fap_) tolerate(id.value(), place.port);
-    }
-  }
-  void tolerate(VlanId id) {
-    const size_t at = id.value() * entryBytes_;
-    std::copy_n(&held_[at], entryBytes_, &wanted_[at]);
-  }
   /// Accepts those of the bits that the chip has and nothing wants, and forgets the others.
   void tolerate(Bytes& bits, const std::map<VlanId, VlanEntries>& used) {
     if (same(held_, wanted_)) return bits.clear();
@@ -115,9 +106,7 @@ void ChipCheck::check(U32 fap, const Model& model) {
 ChipCheck::Image ChipCheck::members(U32 fap, Table table, const Model& model) const {
   Image image(chips_, fap, table);
   for (const auto& [id, entries] : model.vlans) {
-    const Places& wanted = table == Table::ihpVlan ? entries.ingress : entries.egress;
-    // A refused VLAN loses ports all the same.
-    entries.refused ? image.tolerate(id, wanted) : image.set(id, wanted);
+    image.set(id, table == Table::ihpVlan ? entries.ingress : entries.egress);
   }
   return image;
 }
@@ -145,7 +134,7 @@ void ChipCheck::checkBlocks(U32 fap, const Model& model) const {
 ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) {
   Image image(chips_, fap, Table::epniTx);
   for (const auto& [id, entries] : model.vlans) {
-    entries.refused ? image.tolerate(id) : image.set(id, entries.tagged);
+    image.set(id, entries.tagged);
   }
   for (const auto& [id, cables] : model.virtualCables) image.set(id, cables);
   for (const Place place : model.alwaysTagged) {

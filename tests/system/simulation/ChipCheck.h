@@ -1,8 +1,6 @@
 // Holds every byte of the chips' five tables against the shadows and against the model. By design,
-// three things may lag behind the model:
+// two things may lag behind the model:
 //
-//  - the ports that a VLAN gains while it is refused, and its tag bits but for those of the ports
-//    with a role;
 //  - the STP entries of a FAP port that no interface occupies;
 //  - tag bits from before a restart, under an id that no VLAN, translation or subinterface uses.
 #pragma once

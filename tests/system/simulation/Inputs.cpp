@@ -266,7 +266,7 @@ void Inputs::changeMirrorKey() {
   const IntfId port = random_.pick(scene_.ports);
   const Mox::String8 key = random_.pick({"MirrorDest-a", "MirrorDest-b", "NoMirrorDest"});
   const auto status = db_.ethIntfStatus.intfStatusIs(port);
-  // Rarely, or most VLANs would soon be refused for good.
+  // Rarely, or most trunks would soon be held out of their VLANs for good.
   if (!status->forwardingModelInputsHas(key) && random_.oneIn(3)) {
     journal_.note(port, " gets ", key);
     status->forwardingModelInputsIs(key, random_.oneIn(2));

@@ -6,7 +6,11 @@
 #include "backlog/TopoDirs.h"
 #include "completion/CondensedFlushRequest.h"
 #include "completion/FlushSm.h"
+#include "subintf/KelpTopoSubIntfSm.h"
+#include "subintf/SubIntfVlanCodef.h"
 #include "system/simulation/Journal.h"
+#include "vlanmapping/VlanMappingCodef.h"
+#include "vlanmapping/VlanMappingXactSm.h"
 #include "writer/TopoSchanSm.h"
 
 namespace Simulation {
@@ -48,8 +52,21 @@ void Insides::checkNothingLeft() const {
 
 bool Insides::atRest(Bridging::VlanId vlan) const {
   const AgentSm& main = *agent_->agentSm();
-  return main.topoBacklogDir()->topoBacklogs() == 0 && main.lagBacklogDir()->lagBacklogs() == 0 &&
-         !main.vlanBacklogDir()->vlanBacklogHas(vlan) && !main.xactConfigApp()->xactConfigHas(vlan);
+  if (main.topoBacklogDir()->topoBacklogs() != 0 || main.lagBacklogDir()->lagBacklogs() != 0 ||
+      main.vlanBacklogDir()->vlanBacklogHas(vlan) || main.xactConfigApp()->xactConfigHas(vlan)) {
+    return false;
+  }
+  // Another client's request may still leave a port of the main client out, or let one back in,
+  // which the main client hears of only once that has landed.
+  const auto settled = [&](const ClientCodef* client) {
+    return !client || client->isSettled(vlan);
+  };
+  const KelpTopoSubIntfSm* const subinterfaces = agent_->subIntfSm();
+  const VlanMappingXactSm* const translations = agent_->vlanMappingXactSm();
+  return !agent_->topoSchanSm()->xactConfigDir()->xactConfigHas(vlan) &&
+         !main.backlogForVlanMapping()->vlanBacklogHas(vlan) &&
+         (!subinterfaces || settled(subinterfaces->subIntfVlanCodef())) &&
+         (!translations || settled(translations->vlanMappingCodef()));
 }
 
 namespace {

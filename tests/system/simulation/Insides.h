@@ -16,7 +16,8 @@ class Insides {
 
   /// Fails if a request, a marker, a dirty topology or a key of a backlog is left.
   void checkNothingLeft() const;
-  /// The main client has done all that it means to do for the VLAN.
+  /// The main client has done all that it means to do for the VLAN, and no other client's request
+  /// of it is still on its way.
   bool atRest(Bridging::VlanId vlan) const;
   /// A client whose requests a port's new state doesn't wait for has the port in an ingress or
   /// egress entry, as far as the writer knows, or has a request for the entry on its way.

@@ -1,5 +1,7 @@
 #include "system/simulation/Model.h"
 
+#include <algorithm>
+
 namespace Simulation {
 namespace {
 
@@ -108,16 +110,8 @@ bool Model::listsMemberApart() const {
   return false;
 }
 
-bool Model::blocksInRefusedVlan() const {
-  for (const auto& [id, entries] : vlans) {
-    const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(id);
-    if (!entries.refused || !config) continue;
-    const Places blockedHere = blocked(id);
-    for (const auto& [port, place] : portMap.places) {
-      if (blockedHere.contains(place) && config->intfHas(actingInterface(port))) return true;
-    }
-  }
-  return false;
+bool Model::holdsOutAPort() const {
+  return std::ranges::any_of(vlans, [](const auto& vlan) { return !vlan.second.heldOut.empty(); });
 }
 
 bool Model::forwards(VlanId vlan, IntfId intf) const {
@@ -231,9 +225,25 @@ void Model::addRoles() {
     const Places& cables = virtualCables[id];
     for (const Place place : entries.ingress) {
       if (!entries.tagged.contains(place)) continue;
-      entries.refused |= mirrors.contains(place) || cables.contains(place);
+      if (mirrors.contains(place) || cables.contains(place)) entries.heldOut.insert(place);
     }
+    if (!entries.heldOut.empty()) holdOut(id, entries);
   }
+}
+
+/// Such a port is left out alone, whether it carried the VLAN before or not; a port-channel learns
+/// in the VLAN for as long as one of its ports is left in.
+void Model::holdOut(VlanId vlan, VlanEntries& entries) {
+  for (const Place place : entries.heldOut) {
+    entries.ingress.erase(place);
+    entries.egress.erase(place);
+  }
+  const auto learnersHere = learners.find(vlan);
+  if (learnersHere == learners.end()) return;
+  std::erase_if(learnersHere->second, [&](IntfId intf) {
+    const Places ports = intf.isPortChannel() ? actingFor(intf) : Places{*portMap.bitOf(intf)};
+    return !ports.empty() && std::ranges::includes(entries.heldOut, ports);
+  });
 }
 
 void Model::addSpanningTree() {

@@ -38,8 +38,9 @@ struct VlanEntries {
   Places egress;
   /// Without the ports that are tagged for their role.
   Places tagged;
-  /// A tagged member is also a mirror destination, or a virtual cable on this VLAN.
-  bool refused = false;
+  /// The tagged members that are also mirror destinations, or virtual cables on this VLAN: they are
+  /// in neither entry above, and learn nothing in the VLAN.
+  Places heldOut;
   /// What translations and subinterfaces admit and send on terms of their own, in which the
   /// topology of this id has no say.
   Places ingressOnOwnTerms;
@@ -83,8 +84,8 @@ class Model {
   // What the histories reach.
   /// A topology lists an active member of a port-channel of a VLAN, in a state of its own.
   bool listsMemberApart() const;
-  /// A VLAN is refused while its topology blocks one of its members.
-  bool blocksInRefusedVlan() const;
+  /// A VLAN holds a port out.
+  bool holdsOutAPort() const;
 
  private:
   bool forwards(VlanId vlan, IntfId intf) const;
@@ -97,6 +98,7 @@ class Model {
   void addTranslations(IntfId intf, Translations input);
   void programTranslations(IntfId port, Place place, const Translations& input);
   void addRoles();
+  void holdOut(VlanId vlan, VlanEntries& entries);
   void addSpanningTree();
 
   const Sim::Database& db_;

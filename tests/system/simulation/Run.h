@@ -33,7 +33,12 @@ struct Tally {
   /// Of those, the ones with a port-channel that waits for a LAG map id.
   U64 idleChecksWithLagWaiting = 0;
   U64 idleChecksWithMemberListedApart = 0;
-  U64 idleChecksWithBlockInRefusedVlan = 0;
+  /// Idle checks with a port that a VLAN holds out, of which the first after a start, and how
+  /// often a port had joined such a VLAN, or been let back in, since the last idle check.
+  U64 idleChecksWithPortHeldOut = 0;
+  U64 startsWithPortHeldOut = 0;
+  U64 portsJoiningWhileOneIsHeldOut = 0;
+  U64 portsLetBackIn = 0;
   /// Ports newly published as not forwarding, of which the chips were looked at.
   U64 publishedBlocksChecked = 0;
   /// Tags that such a port translates into a VLAN of the topology, or programs as one of them.
@@ -77,6 +82,7 @@ class Run {
   void followMapIds(const Insides& agent);
   void checkIdleAgent(const Insides& agent);
   void checkPublished() const;
+  void tallyHeldOutPorts();
   void checkNewBlocks(const std::optional<Insides>& agent);
   void checkNewBlock(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
                      VlanId id, const VlanEntries& entries);
@@ -136,6 +142,8 @@ class Run {
   /// The translations of each interface when last observed.
   std::map<IntfId, Translations> translationsSeen_;
   std::map<IntfId, IntfId> lagsAtRest_;
+  /// By VLAN, the ingress places and those held out, as the model had them at the last idle check.
+  std::map<VlanId, std::pair<Places, Places>> heldOutAtRest_;
 };
 
 }  // namespace Simulation

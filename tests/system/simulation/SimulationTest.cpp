@@ -51,20 +51,22 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.turns << " turns, " << tally.idleChecks << " idle checks ("
             << tally.idleChecksWithLagWaiting << " with a port-channel waiting for an id, "
             << tally.idleChecksWithMemberListedApart << " with a LAG member listed apart, "
-            << tally.idleChecksWithBlockInRefusedVlan << " with a block in a refused VLAN), "
-            << tally.publishedBlocksChecked << " published blocks checked with "
-            << tally.publishedTagsChecked << " translated tags, " << tally.cleanStops
-            << " clean stops, " << tally.crashes << " crashes (" << tally.crashesInStartUp
-            << " in start-up, " << tally.crashesWithRingBusy << " with the ring busy, "
-            << tally.crashesWithRingHeld << " with it held, " << tally.crashesWhileIdle
-            << " with the chips at rest), " << tally.endsWithFlushesCondensed
-            << " of them with flushes still condensed (" << tally.endsWithFlushesStalled
-            << " with the flush driver stalled, " << tally.cleanStopsWithFlushesCondensed
-            << " at a clean stop), up to " << tally.mostFlushesOutstanding
-            << " flush requests outstanding; " << tally.lagIdsGivenUpAtStart
-            << " LAG map ids given up at a start, " << tally.lagIdsReleasedWhileWaiting
-            << " released while port-channels waited, " << tally.unmappedMembersLeft
-            << " LAG members outside the port map left\n";
+            << tally.idleChecksWithPortHeldOut << " with a port held out, "
+            << tally.startsWithPortHeldOut << " of them first after a start; "
+            << tally.portsJoiningWhileOneIsHeldOut << " ports joined a VLAN that held one out, "
+            << tally.portsLetBackIn << " were let back in), " << tally.publishedBlocksChecked
+            << " published blocks checked with " << tally.publishedTagsChecked
+            << " translated tags, " << tally.cleanStops << " clean stops, " << tally.crashes
+            << " crashes (" << tally.crashesInStartUp << " in start-up, "
+            << tally.crashesWithRingBusy << " with the ring busy, " << tally.crashesWithRingHeld
+            << " with it held, " << tally.crashesWhileIdle << " with the chips at rest), "
+            << tally.endsWithFlushesCondensed << " of them with flushes still condensed ("
+            << tally.endsWithFlushesStalled << " with the flush driver stalled, "
+            << tally.cleanStopsWithFlushesCondensed << " at a clean stop), up to "
+            << tally.mostFlushesOutstanding << " flush requests outstanding; "
+            << tally.lagIdsGivenUpAtStart << " LAG map ids given up at a start, "
+            << tally.lagIdsReleasedWhileWaiting << " released while port-channels waited, "
+            << tally.unmappedMembersLeft << " LAG members outside the port map left\n";
 }
 
 }  // namespace
