@@ -1,4 +1,5 @@
 #include "blinklog/Blinklog.h"
+#include "support/SubIntfs.h"
 #include "support/Switch.h"
 
 namespace Support {
@@ -188,6 +189,45 @@ TEST_F(Switch, PortInConflictIsLeftOutWhileTheOthersComeAndGoAsAsked) {
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3", "Ethernet4"));
   EXPECT_THAT(chips().tagged(10), ElementsAre("Ethernet2", "Ethernet3", "Ethernet4"));
   EXPECT_THAT(takeFlushes(), IsEmpty());
+}
+
+/// Whose chips have one core, so that an entry can be looked at between any two cmdlets.
+class AradSwitch : public Switch {
+ protected:
+  AradSwitch() : Switch(aradBox) {}
+};
+
+TEST_F(AradSwitch, PortThatAnotherClientsTagLeavesOutComesBackOnlyAsTheMainClientAsks) {
+  addVlan(10, {access("Ethernet1"), access("Ethernet3")});
+  setMirrorKey("Ethernet3", true);
+  settle();
+  setSubIntf(db, "Ethernet3.1", 10, 300);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet3"));
+
+  // The tag goes while spanning tree blocks the port. Had the port carried the VLAN in between,
+  // it would be owed a flush.
+  holdRing();
+  removeSubIntf(db, "Ethernet3.1");
+  settle();
+  setPortState("Ethernet3", discarding);
+  settle();
+  bool carried = false;
+  while (!box.board().ringEmpty()) {
+    box.board().letThrough(1);
+    settle();
+    carried |= std::ranges::count(chips().ingress(10), "Ethernet3") != 0;
+  }
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  const Names flushes = takeFlushes();
+  EXPECT_TRUE(!carried || std::ranges::count(flushes, "10/Ethernet3") != 0);
+
+  setPortState("Ethernet3", forwarding);
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet3"));
 }
 
 TEST_F(Switch, RestartKeepsMirrorAndVirtualCablePortsWithoutAWrite) {
