@@ -106,14 +106,18 @@ std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, Vla
                                                                   VlanId last) const {
   std::vector<VlanId> vlans;
   const bool mirror = mirrorDestPorts().data(port);
+  const U32 perFap = constants()->frontPanelPortsPerFap();
+  const FapId fap(static_cast<U16>(port / perFap));
+  const U32 bit = port % perFap;
   for (U16 number = first.value(); number <= last.value(); ++number) {
     const VlanId vlan(number);
-    const BitVector* const cables = vCablePorts(vlan);
-    const bool role = mirror || (cables && cables->data(port));
-    // Without a role, and with nothing held out, it is in step.
-    if (!role && heldOut_.empty()) continue;
     const Mox::Ptr<const BitVector> held = heldOut(vlan);
     const bool isHeldOut = held && held->data(port);
+    // A port that is neither held out nor in the entry can't be a member that is to leave.
+    const std::span<const U8> entry = shadows_.ihpVlan->entryBytes(fap, number);
+    if (!isHeldOut && !(entry[bit / 8] >> bit % 8 & 1)) continue;
+    const BitVector* const cables = vCablePorts(vlan);
+    const bool role = mirror || (cables && cables->data(port));
     if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
   }
   return vlans;
