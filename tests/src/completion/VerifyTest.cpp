@@ -116,6 +116,8 @@ TEST_F(Verify, AcceptsAVlanThatIsDoneWhileItsTopologyWaitsForAnother) {
 TEST_F(Verify, StopsAtAFalsifiedShadow) {
   setMirrorKey("Ethernet4", true);
   setVirtualCable("Ethernet3", 400);
+  // The mirror destination is left out of VLAN 50, whose shadows must not hold it.
+  addVlan(50, {trunk("Ethernet4"), access("Ethernet1")});
   settle();
   const char* const members = "Vlan portmap does NOT match HwShadow";
   const char* const tags = "Vlan portmapTag does NOT match HwShadow";
@@ -127,7 +129,7 @@ TEST_F(Verify, StopsAtAFalsifiedShadow) {
   } cases[] = {
       {"vlanIhpTableShadow", 10, 1, members}, {"vlanEgqTableShadow", 99, 1, members},
       {"vlanTagTableShadow", 10, 2, tags},    {"vlanTagTableShadow", 99, 4, tags},
-      {"vlanTagTableShadow", 400, 3, tags},
+      {"vlanTagTableShadow", 400, 3, tags},   {"vlanIhpTableShadow", 50, 4, members},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(testing::Message() << test.table << " " << test.vlan);
