@@ -96,7 +96,7 @@ class LagMapIdPool : public Mox::PtrInterface {
   }
 
  private:
-  LagMapId take(std::deque<LagMapId>::iterator free) {
+  LagMapId take(const std::deque<LagMapId>::iterator& free) {
     if (free == freeLagMapId_.end()) return LagMapId::null();
     const LagMapId id = *free;
     freeLagMapId_.erase(free);
