@@ -49,6 +49,12 @@ void TopoSchanSm::doFollowRecircPort(Kelp::RecircPort port, Kelp::SystemPhyPortI
     // Its bit would be that of a port on the next FAP.
     MOX_TRACE(2, "Ignoring recircPort ", port, " sppid ", sysPort, " because its fap has no port ",
               place.fapPortId);
+  } else if (place.fapId.value() >= kelpStatus()->maxFapsInSystem() ||
+             place.fapId.value() > FapId::max().value()) {
+    // Its bit would lie beyond the port vectors, or its FAP beyond the command channel; once
+    // recorded, such a port could be neither tagged nor withdrawn.
+    MOX_TRACE(2, "Ignoring recircPort ", port, " sppid ", sysPort, " because its fap ", place.fapId,
+              " is beyond the system");
   } else {
     MOX_TRACE(2, "Adding recircPort sysPortId ", sysPort, " recircPort ", port, " portMap ", place);
     recircPortInfoIs(port, place);

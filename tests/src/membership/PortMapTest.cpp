@@ -206,26 +206,42 @@ TEST_F(PortMap, VersionWhoseCacheRebuildRaisesIsTakenByAllClientsTogether) {
   EXPECT_THAT(chips().egress(1006), ElementsAre("Ethernet2"));
 }
 
-TEST_F(PortMap, VersionWhoseRetaggingRaisesWaitsForTheWriter) {
+TEST_F(PortMap, RecirculationPortOnAFapBeyondTheSystemHoldsUpNoVersion) {
+  const struct {
+    const char* where;
+    int fap;
+  } places[] = {{"in the slot after the last", emptySlot + 1},
+                {"beyond what the command channel addresses", 70}};
   addVlan(10, {trunk("Ethernet1")});
   settle();
+  int fapPort = 1;
+  const auto moveEthernet1 = [&] {
+    placePort("Ethernet1", 0, fapPort += 10);
+    remap();
+    EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    const Hardware::Kelp::FapId fap(place.fap);
+    const Hardware::Kelp::RecircPort recirc{fap, 0};
+    const Hardware::Kelp::SystemPhyPortId sysPort(900);
+    db.kelpStatus.fapTypeIs(fap, FapType::jericho);
+    db.kelpStatus.portMapIs(sysPort, {fap, 1});
+    db.kelpStatus.recircPortIs(recirc, sysPort);
+    {
+      const TraceCapture trace("TopoSchan", 2);
+      moveEthernet1();
+      EXPECT_THAT(trace.texts,
+                  testing::Contains(testing::HasSubstr(
+                      "because its fap " + std::to_string(place.fap) + " is beyond the system")));
+    }
 
-  // A recirculation port on a FAP beyond what the writer can address.
-  const Hardware::Kelp::FapId farFap(70);
-  const Hardware::Kelp::SystemPhyPortId farPort(900);
-  db.kelpStatus.fapTypeIs(farFap, FapType::jericho);
-  db.kelpStatus.portMapIs(farPort, {farFap, 1});
-  db.kelpStatus.recircPortIs({farFap, 0}, farPort);
-  swapEthernet1And2();
-  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("FapId::value"));
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
-
-  // The writer now passes over the port that it has recorded, and the main client follows it.
-  db.kelpStatus.portMapValidIs(false);
-  settle();
-  db.kelpStatus.portMapValidIs(true);
-  settle();
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+    // Nor a start, and it may go again.
+    restart();
+    moveEthernet1();
+    db.kelpStatus.recircPortDel(recirc);
+    moveEthernet1();
+  }
 }
 
 TEST_F(PortMap, EachMachineTracesAVersionInItsOwnWords) {
