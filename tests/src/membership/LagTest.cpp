@@ -156,25 +156,6 @@ TEST_F(Lags, PortChannelThatLostItsLastMemberWhileTheAgentWasDownGivesUpItsIdAnd
   EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
 }
 
-TEST_F(Lags, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBeforeItIsFlushed) {
-  addVlan(10, {trunk("Ethernet1"), trunk("Port-Channel1")});
-  joinLag("Ethernet3", "Port-Channel1");
-  settle();
-  const int id = mapId("Port-Channel1");
-  takeFlushes();
-
-  crashAgent();
-  removeMember(10, "Port-Channel1");
-  db.bridgingConfig.switchIntfConfigDel(intf("Port-Channel1"));
-  joinLag("Ethernet3", "Port-Channel2");
-  addVlan(20, {trunk("Port-Channel2")});
-  settle();
-  EXPECT_NE(mapId("Port-Channel2"), id);
-  EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
-  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet3"));
-}
-
 class LagsOnAChassis : public Lags {
  protected:
   LagsOnAChassis() : Lags(mixedChassis) {}
@@ -199,6 +180,34 @@ class FewMapIds : public Lags {
   static std::string lag(int number) { return "Port-Channel" + std::to_string(number); }
   static constexpr int mapIds = 32;
 };
+
+TEST_F(FewMapIds, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBeforeItIsFlushed) {
+  addVlan(10, {trunk("Ethernet1"), trunk(lag(1))});
+  joinLag("Ethernet3", lag(1));
+  // So that its id is the only one left to hand out.
+  for (int number = 2; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
+  }
+  settle();
+  const int id = mapId(lag(1));
+  takeFlushes();
+
+  crashAgent();
+  removeMember(10, lag(1));
+  db.bridgingConfig.switchIntfConfigDel(intf(lag(1)));
+  joinLag("Ethernet3", lag(100));
+  addVlan(20, {trunk(lag(100))});
+  holdRing();
+  settle();
+  EXPECT_EQ(mapId(lag(100)), noMapId);
+
+  releaseRing();
+  settle();
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
+  EXPECT_EQ(mapId(lag(100)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet3"));
+}
 
 TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
   addVlan(10, {trunk(lag(1)), trunk(lag(100)), trunk("Ethernet4")});
