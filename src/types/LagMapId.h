@@ -33,7 +33,10 @@ class LagMapIdPool : public Mox::PtrInterface {
 
   size_t freeLagMapIds() const { return freeLagMapId_.size(); }
   /// The free ids that may be handed out now.
-  size_t readyLagMapIds() const { return freeLagMapId_.size() - settlings(); }
+  size_t readyLagMapIds() const {
+    MOX_ASSERT(settlings() <= freeLagMapIds());
+    return freeLagMapIds() - settlings();
+  }
   void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
   /// The first free id that has settled; null when there is none.
   LagMapId freeLagMapIdDeq() {
