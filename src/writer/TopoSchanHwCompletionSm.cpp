@@ -5,6 +5,26 @@ namespace {
 
 constexpr U64 completionsPerProgressTrace = 1000;
 
+/// A withdrawal of a port's tags, for which the main client waits: where the versions of those
+/// on their way are kept, and how its completion is traced.
+struct Withdrawals {
+  decltype(&TopoSchanSm::mirrorCmdRingEnqVersionIterator) versions;
+  decltype(&TopoSchanSm::mirrorCmdRingEnqVersionDel) retire;
+  const char* port;
+  const char* blinkPort;
+};
+
+constexpr Withdrawals withdrawals[] = {
+    {.versions = &TopoSchanSm::mirrorCmdRingEnqVersionIterator,
+     .retire = &TopoSchanSm::mirrorCmdRingEnqVersionDel,
+     .port = "Mirroring dest port ",
+     .blinkPort = "Mirroring Dest port "},
+    {.versions = &TopoSchanSm::vCableCmdRingEnqVersionIterator,
+     .retire = &TopoSchanSm::vCableCmdRingEnqVersionDel,
+     .port = "VirtualCable port ",
+     .blinkPort = "VirtualCable port "},
+};
+
 }  // namespace
 
 class TopoSchanHwCompletionSm::MoxCmdRingStatus final
@@ -67,21 +87,15 @@ void TopoSchanHwCompletionSm::doCompleteStpStates(U64 completed) {
 void TopoSchanHwCompletionSm::doCompleteWithdrawals(U64 completed) {
   TopoSchanSm& writer = *topoSchanSm();
   U64 retired = 0;
-  for (const auto& [port, version] : writer.mirrorCmdRingEnqVersionIterator()) {
-    if (version > completed) continue;
-    MOX_TRACE(4, "handleCmdRingStatus Completed Schan command for Mirroring dest port ", port,
-              " at version ", version);
-    BLINK_LOG(4, "handleCmdRingStatus: Completed Mirroring Dest port ", port);
-    writer.mirrorCmdRingEnqVersionDel(port);
-    ++retired;
-  }
-  for (const auto& [port, version] : writer.vCableCmdRingEnqVersionIterator()) {
-    if (version > completed) continue;
-    MOX_TRACE(4, "handleCmdRingStatus Completed Schan command for VirtualCable port ", port,
-              " at version ", version);
-    BLINK_LOG(4, "handleCmdRingStatus: Completed VirtualCable port ", port);
-    writer.vCableCmdRingEnqVersionDel(port);
-    ++retired;
+  for (const Withdrawals& kind : withdrawals) {
+    for (const auto& [port, version] : (writer.*kind.versions)()) {
+      if (version > completed) continue;
+      MOX_TRACE(4, "handleCmdRingStatus Completed Schan command for ", kind.port, port,
+                " at version ", version);
+      BLINK_LOG(4, "handleCmdRingStatus: Completed ", kind.blinkPort, port);
+      (writer.*kind.retire)(port);
+      ++retired;
+    }
   }
   if (retired == 0) return;
 
