@@ -88,7 +88,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   /// The same in the VLAN `muxId` alone. 0 is ignored, and more than 4094 is a range error.
   void doWriteVlanTagForVCable(SpId spId, Kelp::FapId fapId, Kelp::FapPortId fapPortId, U16 muxId,
                                bool add, bool verify);
-  /// The VLANs that have an ingress or egress member in the shadows; tag bits don't count.
+  /// The VLANs that have an ingress or egress member in the shadows, or a tag bit that the ports
+  /// with a role don't account for.
   Mox::Ptr<HwVlans> getProgrammedVlans() const;
   /// The VLANs whose held-out ports have changed, by a role or by another client's request, since
   /// the main client last heard of them; it is to ask again for each. The writer tells it that

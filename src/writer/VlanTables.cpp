@@ -185,13 +185,25 @@ void TopoSchanSm::programVlanTagTables(TopoSchanCmds& cmds, FapId fap, VlanId vl
   kelpTopoMiscStats()->numSchanCmdsInc(1);
 }
 
+/// A VLAN's entries that hold no member and no tag bit but those of the ports with a role are what
+/// they would be had no client ever asked for the VLAN, and need no request. Any other may be left
+/// over from before a restart: a tag bit too, of a role that went or moved meanwhile.
 Mox::Ptr<HwVlans> TopoSchanSm::getProgrammedVlans() const {
   MOX_TRACE(8, "getProgrammedVlans");
   Mox::Ptr<HwVlans> programmed = hwVlansFactory("");
+  const Mox::Ptr<BitVector> everyVlan = mirrorDestPorts().clone();
+  everyVlan->doOrEquals(recircPorts());
   for (U16 vlan = VlanId::first; vlan <= VlanId::last; ++vlan) {
+    Mox::Ptr<const BitVector> roles = everyVlan;
+    if (const BitVector* const cables = vCablePorts(VlanId(vlan))) {
+      const Mox::Ptr<BitVector> withCables = everyVlan->clone();
+      withCables->doOrEquals(*cables);
+      roles = withCables;
+    }
     for (U16 fap = 0; fap < kelpStatus()->maxFapsInSystem(); ++fap) {
       if (isEmpty(shadows_.ihpVlan->entryBytes(FapId(fap), vlan)) &&
-          isEmpty(shadows_.egqVsi->entryBytes(FapId(fap), vlan))) {
+          isEmpty(shadows_.egqVsi->entryBytes(FapId(fap), vlan)) &&
+          shadows_.epniTx->holdsSliceOf(*roles, FapId(fap), vlan)) {
         continue;
       }
       programmed->vlanIs(VlanId(vlan), true);

@@ -33,6 +33,33 @@ class Restart : public Switch {
   static std::string words(const std::vector<U32>& values) {
     return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(U32)};
   }
+  /// The ports that some ids' tag entries send tagged, each with those ids: "Ethernet1 0/1" in
+  /// "1-9 11".
+  std::map<std::string, std::string> taggedIds() {
+    std::map<std::string, std::vector<std::pair<int, int>>> ranges;
+    for (int vlan = 1; vlan <= 4094; ++vlan) {
+      std::string ports;
+      for (const std::string& port : chips().tagged(vlan)) {
+        ports += (ports.empty() ? "" : " ") + port;
+      }
+      if (ports.empty()) continue;
+      auto& ids = ranges[ports];
+      if (!ids.empty() && ids.back().second == vlan - 1) {
+        ids.back().second = vlan;
+      } else {
+        ids.emplace_back(vlan, vlan);
+      }
+    }
+    std::map<std::string, std::string> texts;
+    for (const auto& [ports, ids] : ranges) {
+      std::string& text = texts[ports];
+      for (const auto& [first, last] : ids) {
+        text += Mox::join({text.empty() ? "" : " ", first});
+        if (last != first) text += Mox::join({"-", last});
+      }
+    }
+    return texts;
+  }
   int mapId(const std::string& lag) const {
     return agent().agentSm()->lagIntfIdToMappedId(intf(lag)).value();
   }
@@ -161,6 +188,61 @@ TEST_F(Restart, WhatWasRemovedMeanwhileIsClearedAndFlushed) {
   EXPECT_THAT(chips().members(20), IsEmpty());
   EXPECT_THAT(takeFlushes(),
               UnorderedElementsAre("10/Ethernet2", "10/Port-Channel1", "20/Ethernet6"));
+}
+
+TEST_F(Restart, TagsFollowTheRolesThatWentOrMovedMeanwhileInEveryVlan) {
+  using Hardware::Kelp::RecircPort;
+  addVlan(10, {access("Ethernet1")});
+  settle();
+  const RecircPort recirc(Hardware::Kelp::FapId(0), 0);
+
+  const struct {
+    const char* story;
+    std::function<void()> role;
+    std::function<void()> meanwhile;
+    std::map<std::string, std::string> tagged;
+  } cases[] = {
+      {"a mirror destination goes",
+       [&] { setMirrorKey("Ethernet1", true); },
+       [&] { setMirrorKey("Ethernet1", false); },
+       {}},
+      {"a virtual cable goes",
+       [&] { setVirtualCable("Ethernet1", 50); },
+       [&] { setVirtualCable("Ethernet1", 0); },
+       {}},
+      {"a virtual cable changes its mux VLAN",
+       [&] { setVirtualCable("Ethernet1", 50); },
+       [&] { setVirtualCable("Ethernet1", 60); },
+       {{"Ethernet1", "60"}}},
+      {"a recirculation port goes",
+       [&] {
+         setVirtualCable("Ethernet1", 0);
+         db.kelpStatus.recircPortIs(recirc, Hardware::Kelp::SystemPhyPortId(2));
+         raisePortMapVersion();
+       },
+       [&] {
+         db.kelpStatus.recircPortDel(recirc);
+         raisePortMapVersion();
+       },
+       {}},
+      {"a mirror destination moves",
+       [&] { setMirrorKey("Ethernet1", true); },
+       [&] {
+         placePort("Ethernet1", 1, 9);
+         raisePortMapVersion();
+       },
+       {{"Ethernet1", "1-4094"}}},
+  };
+  for (int n = 0; n < std::ssize(cases); ++n) {
+    SCOPED_TRACE(cases[n].story);
+    cases[n].role();
+    settle();
+    // Clean stops and crashes by turns.
+    n % 2 == 0 ? stopAgent() : crashAgent();
+    cases[n].meanwhile();
+    settle();
+    EXPECT_EQ(taggedIds(), cases[n].tagged);
+  }
 }
 
 TEST_F(Restart, AVlanWhoseRemovalWasInFlightIsStillFlushed) {

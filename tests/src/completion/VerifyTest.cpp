@@ -119,6 +119,8 @@ TEST_F(Verify, StopsAtAFalsifiedShadow) {
   // The mirror destination is left out of VLAN 50, whose shadows must not hold it.
   addVlan(50, {trunk("Ethernet4"), access("Ethernet1")});
   settle();
+  // The last two give a VLAN that has nothing but the mirror destination's tag bit a tag bit that
+  // no role accounts for.
   const char* const members = "Vlan portmap does NOT match HwShadow";
   const char* const tags = "Vlan portmapTag does NOT match HwShadow";
   const struct {
@@ -130,6 +132,7 @@ TEST_F(Verify, StopsAtAFalsifiedShadow) {
       {"vlanIhpTableShadow", 10, 1, members}, {"vlanEgqTableShadow", 99, 1, members},
       {"vlanTagTableShadow", 10, 2, tags},    {"vlanTagTableShadow", 99, 4, tags},
       {"vlanTagTableShadow", 400, 3, tags},   {"vlanIhpTableShadow", 50, 4, members},
+      {"vlanTagTableShadow", 99, 1, tags},    {"vlanTagTableShadow", 401, 3, tags},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(testing::Message() << test.table << " " << test.vlan);
