@@ -61,19 +61,9 @@ class ChipCheck::Image {
     }
   }
 
-  // These accept what the chip has.
+  /// Accepts what the chip has.
   void tolerate(U32 entry, U32 bit) {
     if (bitIn(held_, entry * entryBytes_ * 8 + bit)) set(entry, bit);
-  }
-  /// Accepts those of the bits that the chip has and nothing wants, and forgets the others.
-  void tolerate(Bytes& bits, const std::map<VlanId, VlanEntries>& used) {
-    if (same(held_, wanted_)) return bits.clear();
-    for (size_t at = 0; at < bits.size(); ++at) {
-      if (bits[at] == 0) continue;
-      bits[at] &= held_[at] & ~wanted_[at];
-      const auto id = static_cast<U16>(at / entryBytes_);
-      if (!used.contains(VlanId(id))) wanted_[at] |= bits[at];
-    }
   }
 
  private:
@@ -82,13 +72,6 @@ class ChipCheck::Image {
   std::span<const U8> held_;
   Bytes wanted_;
 };
-
-void ChipCheck::agentStopped() {
-  for (const U32 fap : chips_.faps()) {
-    const std::span<const U8> tags = region_.shadow(fap, Table::epniTx);
-    leftoverTags_[fap].assign(tags.begin(), tags.end());
-  }
-}
 
 void ChipCheck::check(U32 fap, const Model& model) {
   for (const Table table : Sim::allTables) {
@@ -131,7 +114,7 @@ void ChipCheck::checkBlocks(U32 fap, const Model& model) const {
   }
 }
 
-ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) {
+ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) const {
   Image image(chips_, fap, Table::epniTx);
   for (const auto& [id, entries] : model.vlans) {
     image.set(id, entries.tagged);
@@ -141,7 +124,6 @@ ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) {
     if (place.fap != fap) continue;
     for (U32 id = VlanId::first; id <= VlanId::last; ++id) image.set(id, place.port);
   }
-  image.tolerate(leftoverTags_[fap], model.vlans);
   return image;
 }
 

@@ -1,8 +1,5 @@
 // Holds every byte of the chips' five tables against the shadows and against the model. By design,
-// two things may lag behind the model:
-//
-//  - the STP entries of a FAP port that no interface occupies;
-//  - tag bits from before a restart, under an id that no VLAN, translation or subinterface uses.
+// only the STP entries of a FAP port that no interface occupies may lag behind the model.
 #pragma once
 
 #include "system/simulation/Model.h"
@@ -14,9 +11,6 @@ class ChipCheck {
  public:
   ChipCheck(const Sim::Chips& chips, const Region& region) : chips_(chips), region_(region) {}
 
-  /// The tag bits that the shadows hold now may be left over from here on, until they are seen
-  /// gone.
-  void agentStopped();
   void check(U32 fap, const Model& model);
   /// No port is in an ingress or egress entry whose id's topology lists the port, or the
   /// port-channel that it is active in, as not forwarding; but where a translation or a
@@ -30,13 +24,11 @@ class ChipCheck {
   class Image;
 
   Image members(U32 fap, Sim::Table table, const Model& model) const;
-  Image tags(U32 fap, const Model& model);
+  Image tags(U32 fap, const Model& model) const;
   Image stpStates(U32 fap, Sim::Table table, const Model& model) const;
 
   const Sim::Chips& chips_;
   const Region& region_;
-  /// By FAP; empty for none.
-  std::map<U32, Bytes> leftoverTags_;
 };
 
 }  // namespace Simulation

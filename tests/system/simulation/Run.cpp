@@ -133,7 +133,6 @@ void Run::endAgent(bool crashes) {
       undisturbed_ = false;
     }
   }
-  chipCheck_.agentStopped();
   box_.stopAgent();
   versionInForce_ = 0;
   checked_ = upToSpeed_ = false;
