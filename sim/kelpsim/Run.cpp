@@ -9,6 +9,7 @@
 #include "blinklog/Blinklog.h"
 #include "box/HugePages.h"
 #include "kelpsim/Commands.h"
+#include "kelpsim/Region.h"
 #include "kelpsim/control/Server.h"
 #include "kelpsim/documents/Document.h"
 #include "kelpsim/documents/Scalars.h"
@@ -108,6 +109,15 @@ Box boxIn(const Folder& folder, Database& database) {
   }
 }
 
+/// The agent would stop at a region that it can't use, and leave a trace file of that start.
+void checkRegionIn(const Folder& folder, Box& box) {
+  try {
+    checkAgentRegion(*box.board().frescoStatus(), box.database().kelpStatus);
+  } catch (const UnfitRegion& error) {
+    refuseFolder(folder, error.what());
+  }
+}
+
 /// An agent that fails while it starts is of no use, so its first error ends the run.
 void startAgent(Box& box, const StopSignals& stop) {
   // That error becomes the one line with which the run ends, and needn't be logged as well.
@@ -144,6 +154,7 @@ void runSwitch(const std::string& folderPath, InputFile state,
   refuseEmptiedFiles(folder);
   Blinklog::defaultDirectoryIs(folder.path());
   Box box = boxIn(folder, database);
+  checkRegionIn(folder, box);
   // Only once the folder is known to be fit: a run that is refused changes nothing in it.
   dropOldTraceFiles(folder);
   startAgent(box, *stop);

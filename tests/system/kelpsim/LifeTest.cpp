@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <set>
 #include <thread>
 
 #include "mox/EventLoop.h"
 #include "system/kelpsim/Kelpsim.h"
+#include "types/RegionMarks.h"
 
 namespace Support {
 namespace {
@@ -92,10 +95,13 @@ TEST_F(Life, ARunKeepsTheNewestFourTraceFiles) {
   EXPECT_EQ(files(), kept);
   EXPECT_THAT(ask({"blinklog", own}), HasSubstr("Ethernet3"));
 
-  // A run that is refused deletes none.
+  // A run that is refused deletes none, and makes none.
   running->stop(SIGTERM);
   running.reset();
   expectRefusal({"run", "-"}, example("jericho"), "another box");
+  EXPECT_EQ(files(), kept);
+  std::fstream(folder + "/KelpTopo.fresco", std::ios::in | std::ios::out) << "damage";
+  expectRefusal({"run", "-"}, example("arad"), "is damaged");
   EXPECT_EQ(files(), kept);
 }
 
@@ -133,12 +139,52 @@ TEST_F(Life, AFolderThatIsUnfitIsRefused) {
   expectRefusal({"run", "-"}, example("jericho"),
                 folder + "/chips: is cut short or holds the chips of another box (333952 bytes, " +
                     "not 1933440)" + advice);
-  fs::resize_file(folder + "/KelpTopo.fresco", 100);
-  expectRefusal({"run", "-"}, example("arad"), "has 100 bytes");
   fs::resize_file(folder + "/chips", 0);
   expectRefusal({"run", "-"}, example("arad"), folder + "/chips: is cut short" + advice);
   fs::permissions(folder, fs::perms::all);
   expectRefusal({"run", "-"}, example("arad"), "other users can write");
+}
+
+TEST_F(Life, ARegionAtWhichTheAgentWouldStopIsRefusedAndLeftAsItIs) {
+  start(example("arad"));
+  running->stop(SIGTERM);
+  running.reset();
+  const std::string region = folder + "/KelpTopo.fresco";
+  const std::string written = contentsOf(region);
+  const auto damaged = [&](const std::function<void(std::string&)>& damage) {
+    std::string bytes = written;
+    damage(bytes);
+    std::ofstream(region, std::ios::binary | std::ios::trunc) << bytes;
+    return bytes;
+  };
+  const auto overwrite = [](size_t offset, size_t length) {
+    return [=](std::string& bytes) {
+      std::mt19937 random(offset);
+      for (size_t i = offset; i < offset + length; ++i) bytes[i] = static_cast<char>(random());
+    };
+  };
+  // The writer's block is the last that opens with that magic number.
+  const U32 magic = Hardware::KelpTopo::MAGIC1;
+  const size_t writerBlock = written.rfind(std::string(reinterpret_cast<const char*>(&magic), 4));
+  ASSERT_GT(writerBlock, 0U);
+
+  const std::string advice =
+      "; delete " + folder + " for a new box, or name another folder with --dir";
+  const std::pair<std::function<void(std::string&)>, std::string> cases[] = {
+      {[](std::string& bytes) { bytes.resize(1000); }, ": has 1000 bytes, not 1048576"},
+      {overwrite(0, 4096),
+       ": is damaged or of another box "
+       "(kelpTopoShadowHdr.magic == 0 || kelpTopoShadowHdr.magic == MAGIC1)"},
+      {overwrite(writerBlock, 4),
+       ": is damaged or of another box (hwShadowHdr.magic1 == 0 || hwShadowHdr.magic1 == MAGIC1)"},
+  };
+  for (const auto& [damage, reason] : cases) {
+    const std::string bytes = damaged(damage);
+    expectRefusal({"run", "-"}, example("arad"), region + reason + advice);
+    EXPECT_EQ(contentsOf(region), bytes) << reason;
+  }
+  damaged([](std::string&) {});
+  start(example("arad"));
 }
 
 TEST_F(Life, NoClientCrashesItHangsItOrKeepsItAwake) {
