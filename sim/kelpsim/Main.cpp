@@ -4,6 +4,7 @@
 #include <CLI/Formatter.hpp>
 
 #include "kelpsim/Commands.h"
+#include "kelpsim/control/Calls.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ class CommandLine {
     operand(call, "OBJECT", "agentSm, vlanMappingXactSm or subIntfSm").required();
     operand(call, "OPERATION", "The operation's name").required();
     call.add_option("ARG", arguments_, "Its arguments");
+    call.footer(Sim::callSynopsis() + "\n\n" + call.get_footer());
 
     operand(command("blinklog", "Print a binary trace file as text",
                     "blinklog .kelpsim/KelpTopo-1234.blg"),

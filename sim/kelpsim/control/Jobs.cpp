@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include "agentcommand/AgentCommand.h"
+#include "kelpsim/control/Calls.h"
 #include "kelpsim/documents/Document.h"
 #include "kelpsim/documents/Paths.h"
 #include "kelpsim/documents/Scalars.h"
@@ -100,7 +101,8 @@ class Refusal {
   std::string held_;
 };
 
-Job commandJob(const std::string& text, Mox::Dir& requestDir) {
+Job commandJob(const std::string& text, Database& database) {
+  Mox::Dir& requestDir = database.commandRequests;
   std::array<int, 2> ends{};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) {
     Mox::throwSystemException("socketpair");
@@ -109,8 +111,7 @@ Job commandJob(const std::string& text, Mox::Dir& requestDir) {
   const auto request = Agent::requestCommand(requestDir, ends[1], text);
   if (request->waiting()) {
     requestDir.entityDel(request->name());
-    throw Mox::Exception(
-        "the agent takes no commands until it has a valid port map with a version");
+    throw Mox::Exception(text + ": " + notStarted(database.kelpStatus));
   }
   return [reply, text, refusal = Refusal()](const Output& output) mutable {
     while (isReadable(reply)) {
@@ -125,23 +126,12 @@ Job commandJob(const std::string& text, Mox::Dir& requestDir) {
   };
 }
 
-/// The agent takes a flush of everything for a fault of its own, and would stop.
-void refuseFlushOfEverything(const std::string& operation, const Words& arguments) {
-  if (operation != "processFlushRequest" || arguments.size() < 2) return;
-  if (Mox::parseInteger(arguments[0]) == 0 && arguments[1].empty()) {
-    throw Mox::Exception("a flush needs a VLAN or an interface");
-  }
-}
-
 Job callJob(const Words& request, Box& box) {
   return [request, &box](const Output&) {
     const std::string& object = request[1];
     const std::string& operation = request[2];
     const Words arguments(request.begin() + 3, request.end());
-    within(object + " " + operation, [&] {
-      refuseFlushOfEverything(operation, arguments);
-      box.call(object, operation, arguments);
-    });
+    within(object + " " + operation, [&] { callAgent(box, object, operation, arguments); });
     return true;
   };
 }
@@ -160,8 +150,7 @@ Job jobFor(Words request, Box& box) {
   if (command == "chips" && arguments == 1) {
     return chipsJob(within(request[1], [&] { return vlanKey(request[1]); }), box.board().chips());
   }
-  if (command == "command" && arguments == 1)
-    return commandJob(request[1], database.commandRequests);
+  if (command == "command" && arguments == 1) return commandJob(request[1], database);
   if (command == "call" && arguments >= 2) return callJob(request, box);
   throw Mox::Exception("no such command");
 }

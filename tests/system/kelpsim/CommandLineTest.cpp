@@ -43,5 +43,35 @@ TEST_F(CommandLine, ACommandThatTheAgentRefusesFailsAndItsWordsMayComeApart) {
               HasSubstr("\tProcessed - 0.000000 per sec\n\tSchanCmds - 0.000000 per sec\n"));
 }
 
+TEST_F(CommandLine, ACallNamesWhatItCantTakeAndWhatThereIs) {
+  start(example("arad"));
+  const std::string reasons =
+      "flushTypeUnknown, flushTypeFdbFlush, flushTypeHwUpdate or flushTypeNonGen2PlusPort";
+  const std::pair<Arguments, std::string> cases[] = {
+      {{"agentSm", "processFlushRequest", "10", "", "flush"},
+       "agentSm processFlushRequest: REASON takes " + reasons + ", not flush"},
+      {{"agentSm", "processFlushRequest", "5000", "Et1", "flushTypeFdbFlush"},
+       "VLAN takes 0 for all, or 1 to 4094, not 5000"},
+      {{"agentSm", "processFlushRequest", "10", "Eth1", "flushTypeFdbFlush"},
+       R"(INTERFACE takes an interface such as Ethernet1 or Po1, or "" for all, not Eth1)"},
+      {{"agentSm", "processFlushRequest", "10", "Et1"}, "takes VLAN INTERFACE REASON, not 2"},
+      {{"agentSm", "thresholdForFlushVlanIs", "70000"}, "THRESHOLD takes 0 to 65535, not 70000"},
+      {{"agentSm", "doVerify", "1"}, "agentSm doVerify: takes no arguments, not 1"},
+      {{"agentS", "doVerify"},
+       "no such object; there are agentSm, vlanMappingXactSm and subIntfSm"},
+      {{"subIntfSm", "processFlushRequest"}, "no such operation; subIntfSm has only doVerify"},
+  };
+  for (auto [arguments, reason] : cases) {
+    arguments.insert(arguments.begin(), "call");
+    expectRefusal(arguments, "", reason);
+  }
+  // What the refusal lists, the agent takes.
+  for (const char* reason :
+       {"flushTypeUnknown", "flushTypeFdbFlush", "flushTypeHwUpdate", "flushTypeNonGen2PlusPort"}) {
+    ask({"call", "agentSm", "processFlushRequest", "10", "", reason});
+  }
+  EXPECT_THAT(kelpsim({"call", "--help"}).out, HasSubstr("REASON     " + reasons));
+}
+
 }  // namespace
 }  // namespace Support

@@ -209,8 +209,13 @@ TEST_F(Life, NoClientCrashesItHangsItOrKeepsItAwake) {
 
 TEST_F(Life, ItIsReadyWhileItWaitsForAValidPortMap) {
   start(example("arad") + R"({"hardware/kelp/system/status/kelp": {"portMapValid": false}})");
-  expectRefusal({"command", "ShowPlatformVlan"}, "", "valid port map");
+  const std::string waiting =
+      ": the agent has not started, as it waits for portMapValid true in "
+      "hardware/kelp/system/status/kelp; set it with kelpsim apply";
+  expectRefusal({"command", "ShowPlatformVlan"}, "", "ShowPlatformVlan" + waiting);
+  expectRefusal({"call", "agentSm", "doVerify"}, "", "agentSm doVerify" + waiting);
   apply(example("arad"));
+  ask({"call", "agentSm", "doVerify"});
   EXPECT_THAT(ask({"command", "ShowPlatformVlan,20"}), HasSubstr("Ethernet2"));
 }
 
