@@ -141,7 +141,8 @@ class CommandLine {
 
 /// A message may quote a document, which must neither break the line nor drive the terminal.
 std::string oneLine(std::string text) {
-  constexpr size_t longest = 600;
+  // Room for a list of all the paths, after a wrong one.
+  constexpr size_t longest = 1000;
   if (text.size() > longest) text.replace(longest, text.npos, "...");
   std::replace_if(
       text.begin(), text.end(), [](unsigned char c) { return std::iscntrl(c); }, '?');

@@ -112,7 +112,7 @@ class Reader {
 
   Document read(const Json& document) {
     for (const Json::Member& member : document.members()) {
-      if (pathNamed(member.key).input) continue;
+      if (pathNamed(member.key, true).input) continue;
       throw Mox::Exception(member.key + ": is published by the switch, and can only be read");
     }
     if (valuesIn(document) > mostValues) throw Mox::Exception("its ranges make too many entries");

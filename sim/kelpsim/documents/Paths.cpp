@@ -206,12 +206,37 @@ const std::vector<Path>& paths() {
   return all;
 }
 
-const Path& pathNamed(std::string_view name) {
+namespace {
+
+/// Those of the paths that lie below `name`, if there are any, else all of them.
+std::string pathsUnder(std::string_view name, bool inputs) {
+  std::string prefix(name.substr(0, name.find_last_not_of('/') + 1));
+  prefix += '/';
+  std::vector<std::string> all;
+  std::vector<std::string> under;
+  for (const Path& path : paths()) {
+    if (inputs && !path.input) continue;
+    all.push_back(path.name);
+    if (path.name.starts_with(prefix)) under.push_back(path.name);
+  }
+  std::vector<std::string>& named = under.empty() ? all : under;
+  std::sort(named.begin(), named.end());
+  std::string list;
+  for (size_t i = 0; i < named.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+  }
+  if (under.empty()) return "there are " + list;
+  return (under.size() == 1 ? "under it is " : "under it are ") + list;
+}
+
+}  // namespace
+
+const Path& pathNamed(std::string_view name, bool input) {
   return *within(name, [&] {
     for (const Path& path : paths()) {
       if (path.name == name) return &path;
     }
-    throw Mox::Exception("no such path");
+    throw Mox::Exception("no such path; " + pathsUnder(name, input));
   });
 }
 

@@ -17,7 +17,8 @@ struct Path : Field<Database> {
 /// In the order in which the parts of a document take effect.
 const std::vector<Path>& paths();
 
-/// Raises a `Mox::Exception` if there is none of that name.
-const Path& pathNamed(std::string_view name);
+/// Raises a `Mox::Exception` if there is none of that name, which lists those below it, or all of
+/// them; only the inputs if it is for `input`.
+const Path& pathNamed(std::string_view name, bool input = false);
 
 }  // namespace Sim

@@ -130,6 +130,25 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
   EXPECT_EQ(state(), before);
 }
 
+TEST_F(Documents, APathThatIsntThereIsAnsweredWithThoseBelowItOrWithAll) {
+  start(example("arad"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"bridging",
+       "bridging: no such path; under it are bridging/config, bridging/topology/config, "
+       "bridging/topology/inst/KelpTopo and bridging/vlanxlate/status"},
+      {"bridging/topology/inst/",
+       "bridging/topology/inst/: no such path; under it is bridging/topology/inst/KelpTopo"},
+      {"bridging/x",
+       "bridging/x: no such path; there are bridging/config, bridging/topology/config"},
+      {"bridging/x", ", interface/status/subintf and lag/input/config/cli\n"},
+  };
+  for (const auto& [path, reason] : cases) expectRefusal({"get", path}, "", reason);
+  // A document is shown only the paths that it may hold.
+  expectRefusal({"apply", "-"}, at("bridging", ""),
+                "standard input: bridging: no such path; under it are bridging/config and "
+                "bridging/topology/config\n");
+}
+
 TEST_F(Documents, TakeMorePortChannelsWithMembersThanTheBoxHasIds) {
   // These take all 32 ids of the box; a member counts whether it is mapped or not.
   std::string members;
