@@ -36,6 +36,34 @@ std::string timeOfDay(U64 nanoseconds) {
   return Mox::format("%s.%06u", text.data(), static_cast<U32>(nanoseconds % perSecond / 1000));
 }
 
+/// Says where the file was sought, as it was typed, and which trace files lie there instead.
+[[noreturn]] void refuseMissingTraceFile(const std::string& file,
+                                         const std::filesystem::path& home) {
+  if (std::filesystem::path(file).is_absolute()) throw Mox::Exception(file + ": no such file");
+  std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(home, missing)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && (name.ends_with(".blg") || name.ends_with(".blg.old"))) {
+      found.emplace_back(entry.last_write_time(), name);
+    }
+  }
+  std::sort(found.begin(), found.end(), std::greater());
+  const std::string where = file + ": no such file here or in " + home.string();
+  if (missing) throw Mox::Exception(where + ", which isn't there");
+  if (found.empty()) throw Mox::Exception(where + ", which holds no trace file");
+
+  constexpr size_t shown = 4;
+  std::string names;
+  for (size_t i = 0; i < found.size() && i < shown; ++i) {
+    const bool last = i + 1 == found.size() || i + 1 == shown;
+    names += (i == 0 ? "" : last && found.size() <= shown ? " and " : ", ") + found[i].second;
+  }
+  if (found.size() > shown) names += Mox::join({" and ", found.size() - shown, " more"});
+  throw Mox::Exception(where + ", which holds " + names +
+                       (found.size() > 1 ? ", the newest first" : ""));
+}
+
 }  // namespace
 
 InputFile readInput(const std::string& path) {
@@ -69,6 +97,7 @@ void printTraceFile(const std::string& folder, const std::string& file) {
   std::error_code unreachable;
   const std::string path =
       std::filesystem::exists(file, unreachable) ? file : (home / file).string();
+  if (!std::filesystem::exists(path, unreachable)) refuseMissingTraceFile(file, home);
 
   std::string text;
   for (const Blinklog::Message& message : Blinklog::readTraceFile(path)) {

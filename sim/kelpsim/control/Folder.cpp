@@ -61,7 +61,11 @@ void Folder::lock() const {
   constexpr int attempts = 50;
   for (int attempt = 1; flock(folder_->descriptor(), LOCK_EX | LOCK_NB) != 0; ++attempt) {
     if (errno != EWOULDBLOCK) Mox::throwSystemException(path_);
-    if (attempt == attempts) throw Mox::Exception(path_ + ": is in use by a running switch");
+    if (attempt == attempts) {
+      throw Mox::Exception(path_ +
+                           ": is in use by a running switch; stop it, or name another folder with "
+                           "--dir");
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -89,7 +93,9 @@ File connectToSwitch(const std::string& folder) {
   const File held = descriptor < 0 ? nullptr : opened(descriptor, folder);
   if (held && reach(connect, connection, folder, held) == 0) return connection;
   if (errno != ENOENT && errno != ECONNREFUSED) Mox::throwSystemException(folder);
-  throw Mox::Exception(folder + ": no switch is running");
+  throw Mox::Exception(folder +
+                       ": no switch is running; start one with kelpsim run FILE, or name the "
+                       "folder of one with --dir");
 }
 
 }  // namespace Sim

@@ -53,8 +53,13 @@ TEST_F(Life, ChipsOutliveAKilledSwitchAndTheNextOneFlushesWhatLeftMeanwhile) {
   start(example("arad"));
   const std::string trace = Mox::join({"KelpTopo-", running->id(), ".blg"});
   running->stop(SIGKILL);
-  expectRefusal({"chips"}, "", "no switch is running");
+  expectRefusal({"chips"}, "",
+                folder + ": no switch is running; start one with kelpsim run FILE, or name the " +
+                    "folder of one with --dir");
   EXPECT_THAT(ask({"blinklog", trace}), HasSubstr("Ethernet3"));
+  expectRefusal(
+      {"blinklog", "./KelpTopo.blg"}, "",
+      "./KelpTopo.blg: no such file here or in " + folder + ", which holds " + trace + "\n");
 
   start(example("arad") +
         R"({"bridging/config": {"vlanConfig": {"20": {"intf": {"Et2": null}}}}})");
@@ -129,7 +134,9 @@ TEST_F(Life, AFolderThatIsUnfitIsRefused) {
   const fs::perms others = fs::perms::group_all | fs::perms::others_all;
   EXPECT_EQ(fs::status(folder).permissions() & others, fs::perms::none);
   EXPECT_EQ(fs::status(folder + "/control.sock").permissions() & others, fs::perms::none);
-  expectRefusal({"run", "-"}, example("arad"), "is in use");
+  expectRefusal(
+      {"run", "-"}, example("arad"),
+      folder + ": is in use by a running switch; stop it, or name another folder with --dir");
   ask({"chips"});
   running->stop(SIGTERM);
 
