@@ -2,7 +2,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Installs those of the given Debian packages that are missing.
+# Installs those of the given Debian packages that are missing, as root or through sudo; without
+# either it says what to do, and ends the script.
 need() {
   local package missing=() sudo=()
   for package; do
@@ -10,7 +11,14 @@ need() {
       missing+=("$package")
   done
   ((${#missing[@]})) || return 0
-  ((EUID == 0)) || sudo=(sudo)
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "scripts/${0##*/} needs the Debian packages ${missing[*]}: run it as root, or install" \
+        "sudo, or have root run apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Installing${sudo:+, through sudo,} the missing packages: ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq >&2
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
