@@ -1,9 +1,8 @@
-// The check is the agent's own. It stops the process at a bad mark, and stamps the marks once they
-// are all good, so it runs in a child of its own, on a private copy of the region's pages.
+// The check is the agent's own. It stops the process at a bad mark, so it runs in a child.
 #include "kelpsim/Region.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,43 +12,23 @@
 #include <filesystem>
 #include <functional>
 
-#include "completion/ShadowLayout.h"
 #include "kelpsim/control/Files.h"
-#include "types/Constants.h"
-#include "writer/ShadowBlock.h"
+#include "mox/Operations.h"
+#include "region/AgentRegion.h"
 
 namespace Sim {
 namespace {
 
-using Hardware::KelpTopo::Constants;
-using Hardware::KelpTopo::ShadowBlock;
-using Hardware::KelpTopo::ShadowLayout;
-using Hardware::KelpTopo::ShadowSizes;
-
-/// The agent names its region after itself.
-constexpr const char* regionName = "KelpTopo";
-
-/// Maps the file's pages over the region again, so that what is written stays in this process.
-void keepPrivate(FrescoLib::FrescoMemory& memory, const std::string& path) {
-  const std::span<U8> bytes = memory.view(0, memory.size());
-  const File file = opened(open(path.c_str(), O_RDONLY | O_CLOEXEC), path);
-  if (mmap(bytes.data(), bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
-           file->descriptor(), 0) == MAP_FAILED) {
-    Mox::throwSystemException(path);
-  }
-}
-
-/// What the agent checks as it starts: the main client's blocks at the start of the region, and
-/// the writer's block behind them.
-void checkAsTheAgent(const std::string& path, U32 size, const Hardware::Kelp::Status& box) {
-  const auto memory = Mox::make<FrescoLib::FrescoMemory>(regionName);
-  memory->doMap(path, size);
-  keepPrivate(*memory, path);
-  const auto constants = Mox::make<Constants>(Mox::Ptr<const Hardware::Kelp::Status>(&box));
-  const ShadowLayout main{.base = 0, .sizes = ShadowSizes(*constants)};
-  main.check(*memory);
-  const auto hwShadow = Mox::make<SchanAccel::HwShadow>("vlanTablesShadow");
-  ShadowBlock::layOut(*hwShadow, *constants, box, *memory, main.totalBytes());
+/// It lies beside the platform's library, as the agent's does, and stays loaded.
+CheckAgentRegion& agentCheck() {
+  Dl_info platform{};
+  MOX_ASSERT(dladdr(reinterpret_cast<void*>(&Mox::newInstance), &platform));
+  std::string path = platform.dli_fname;
+  path.replace(path.rfind('/') + 1, path.npos, agentRegionLibrary);
+  void* const library = dlopen(path.c_str(), RTLD_NOW);
+  void* const check = library ? dlsym(library, checkAgentRegionName) : nullptr;
+  if (!check) throw Mox::Exception(dlerror());
+  return *reinterpret_cast<CheckAgentRegion*>(check);
 }
 
 /// The text of the assertion that a process reported as it stopped, else all that it said.
@@ -100,14 +79,15 @@ void inChild(const std::string& path, const std::function<void()>& check) {
 }  // namespace
 
 void checkAgentRegion(const Fresco::Status& status, const Hardware::Kelp::Status& box) {
-  const std::string path = status.regionPath(regionName);
+  const std::string path = status.regionPath(agentRegionName);
   std::error_code missing;
   const auto bytes = std::filesystem::file_size(path, missing);
   if (missing || bytes == 0) return;
   if (bytes != status.regionSize()) {
     throw UnfitRegion(Mox::join({path, ": has ", bytes, " bytes, not ", status.regionSize()}));
   }
-  inChild(path, [&] { checkAsTheAgent(path, status.regionSize(), box); });
+  CheckAgentRegion& check = agentCheck();
+  inChild(path, [&] { check(path, status.regionSize(), box); });
 }
 
 }  // namespace Sim
