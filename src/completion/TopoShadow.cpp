@@ -95,14 +95,25 @@ void TopoShadow::doFollow(std::span<const Move> moves) {
   }
   // The old bit stays in the records, and is flushed under whatever name it has now, if any.
   for (auto& [vlan, members] : held_) {
+    const Mox::Ptr<BitVector> post = read(postOffset(Bridging::VlanId(vlan)));
     Held moved;
-    for (const auto& [bit, intf] : members) {
+    for (const auto& member : members) {
+      const U32 bit = member.first;
       const auto move =
           std::ranges::find(moves, bit, [](const Move& each) { return U32(each.from); });
-      moved.insert({move == moves.end() ? bit : U32(move->to), intf});
+      if (move != moves.end()) {
+        moved.insert({U32(move->to), member.second});
+        continue;
+      }
+      // Where a member of the record has come to the bit of one left behind, the bit names the
+      // newcomer, after a restart too. The flush of the one left behind goes out all the same, and
+      // letting the bit go with it would lose the newcomer's.
+      const auto taken = [&](const Move& each) { return each.to == bit && post->data(each.from); };
+      if (std::ranges::none_of(moves, taken)) moved.insert(member);
     }
     members = std::move(moved);
   }
+  std::erase_if(held_, [](const auto& vlan) { return vlan.second.empty(); });
 }
 
 bool TopoShadow::doRecover(Bridging::VlanId vlan) {

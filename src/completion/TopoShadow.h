@@ -52,7 +52,7 @@ class TopoShadow : public Mox::PtrInterface {
     SpId to;
   };
   /// Every record that has the old bit of a port gets its new one as well. A port that is held is
-  /// held at its new bit.
+  /// held at its new bit; one that stays behind where a member moves in is held no more.
   void doFollow(std::span<const Move> moves);
 
   /// For a restart: a request that never completed may still have reached the chips, so its members

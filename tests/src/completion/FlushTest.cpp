@@ -88,6 +88,32 @@ TEST_F(Flushes, APortThatLeftThePortMapIsNotMistakenForAllPorts) {
   EXPECT_THAT(takeFlushes(), IsEmpty());
 }
 
+TEST_F(Flushes, APortThatMovesOntoTheBitOfOneWhoseFlushWaitsIsFlushedAsItLeaves) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+
+  // Ethernet2 leaves while the driver is at its limit, and then the port map. Ethernet1 takes its
+  // place as it leaves too, and Ethernet2's flush goes out while that is on its way.
+  box.macTableAgent().withheldIs(true);
+  askFiveEach(10);
+  removeMember(10, "Ethernet2");
+  settle();
+  holdRing();
+  removeMember(10, "Ethernet1");
+  unmapPort("Ethernet2");
+  placePort("Ethernet1", 0, 2);
+  raisePortMapVersion();
+  settle();
+  box.macTableAgent().withheldIs(false);
+  settle();
+  EXPECT_THAT(takeFlushes(), Contains("10/Ethernet2"));
+
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().members(10), IsEmpty());
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet1"));
+}
+
 TEST_F(Flushes, ManyDeparturesAreCondensed) {
   for (int vlan = 1; vlan <= 6; ++vlan) addVlan(vlan, {trunk("Ethernet1")});
   std::vector<Member> six;
