@@ -16,6 +16,16 @@ bool learns(const Model& model, VlanId vlan, IntfId intf) {
   return entry != model.learners.end() && entry->second.contains(intf);
 }
 
+/// The VLANs into which some port translates the tag.
+std::set<VlanId> targetsOf(const Sim::Database& db, VlanId tag) {
+  std::set<VlanId> targets;
+  for (const auto& [intf, status] : db.vlanMappingStatus.vlanXlateStatusIterator()) {
+    const Bridging::VlanIdOrNone target = status->hwIngressVlanXlate(tag);
+    if (target) targets.emplace(target.value());
+  }
+  return targets;
+}
+
 bool covers(const HostFlushKey& key, const std::pair<VlanId, IntfId>& member) {
   return (!key.vlan || key.vlan.value() == member.first.value()) &&
          (!key.intf || key.intf == member.second);
@@ -61,7 +71,7 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
   if (!agent) return;
 
   for (const VlanId vlan : scene_.vlans) {
-    if (agent->atRest(vlan)) settle(vlan, model);
+    if (agent->atRest(vlan, targetsOf(db_, vlan))) settle(vlan, model);
   }
 }
 

@@ -50,11 +50,17 @@ void Insides::checkNothingLeft() const {
   none(main.dirtyLagMembers(), "ports whose STP state is queued");
 }
 
-bool Insides::atRest(Bridging::VlanId vlan) const {
+bool Insides::atRest(Bridging::VlanId vlan, const std::set<Bridging::VlanId>& targets) const {
   const AgentSm& main = *agent_->agentSm();
-  if (main.topoBacklogDir()->topoBacklogs() != 0 || main.lagBacklogDir()->lagBacklogs() != 0 ||
-      main.vlanBacklogDir()->vlanBacklogHas(vlan) || main.xactConfigApp()->xactConfigHas(vlan)) {
+  if (main.topoBacklogDir()->topoBacklogs() != 0 || main.lagBacklogDir()->lagBacklogs() != 0) {
     return false;
+  }
+  const auto done = [&](Bridging::VlanId id) {
+    return !main.vlanBacklogDir()->vlanBacklogHas(id) && !main.xactConfigApp()->xactConfigHas(id);
+  };
+  if (!done(vlan)) return false;
+  for (const Bridging::VlanId target : targets) {
+    if (!done(target) || main.backlogForVlanMapping()->vlanBacklogHas(target)) return false;
   }
   // Another client's request may still leave a port of the main client out, or let one back in,
   // which the main client hears of only once that has landed.

@@ -17,8 +17,10 @@ class Insides {
   /// Fails if a request, a marker, a dirty topology or a key of a backlog is left.
   void checkNothingLeft() const;
   /// The main client has done all that it means to do for the VLAN, and no other client's request
-  /// of it is still on its way.
-  bool atRest(Bridging::VlanId vlan) const;
+  /// of it is still on its way. `targets` are the VLANs into which some port translates the VLAN's
+  /// id as a tag: the id admits the port as they carry it, which the translation client learns only
+  /// once the main client has programmed them.
+  bool atRest(Bridging::VlanId vlan, const std::set<Bridging::VlanId>& targets) const;
   /// A client whose requests a port's new state doesn't wait for has the port in an ingress or
   /// egress entry, as far as the writer knows, or has a request for the entry on its way.
   bool mayBeOthers(Bridging::VlanId id, U32 fap, U32 port, bool ingress) const;
