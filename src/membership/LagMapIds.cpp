@@ -61,8 +61,10 @@ void AgentSm::doMaybeAllocateLagMapId(IntfId intf) {
   LagMapIdPool& pool = *lagMapIdPool();
   if (pool.readyLagMapIds() == 0) {
     reclaimIdleIds(*this);
-    // It may have been waiting, and been served first.
+    // It may have been waiting, and been served first; or its own members may have been among
+    // those taken back, and then it asks for nothing and waits no more.
     if (!lagIntfIdToMappedId(intf).isNull()) return;
+    if (!lagConfigDir()->lagConfigHas(intf)) return releaseLagMapId(intf);
   }
   const LagMapId id = pool.allocate(intf);
   if (id.isNull()) {

@@ -285,6 +285,47 @@ TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
 }
 
+/// Whether the port-channel that gives back the only id is owed a flush under it, so that the id
+/// rests meanwhile.
+class WaiterLosingItsMembers : public FewMapIds, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(FewMapIds, WaiterLosingItsMembers, testing::Bool());
+
+TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverGivenOneOrFlushed) {
+  const bool owed = GetParam();
+  addVlan(10, {access("Ethernet1"), trunk(lag(41))});
+  addVlan(20, {access("Ethernet1")});
+  if (owed) addMember(20, trunk(lag(1)));
+  for (int number = 1; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 100), lag(number));
+  }
+  settle();
+  joinLag("Ethernet3", lag(40));
+  joinLag("Ethernet4", lag(40));
+  addMember(20, trunk(lag(40)));
+  settle();
+  ASSERT_EQ(mapId(lag(40)), noMapId);
+  const int id = mapId(lag(1));
+  takeFlushes();
+
+  // The agent comes upon the freed id while it takes the waiter's first member out.
+  holdRing();
+  for (const char* port : {"Ethernet3", "Ethernet4", "Ethernet101"}) leaveLag(port);
+  settle();
+  EXPECT_EQ(mapId(lag(40)), noMapId);
+  EXPECT_EQ(agent().agentSm()->lagMapIdPool()->waitings(), 0U);
+  releaseRing();
+  settle();
+
+  joinLag("Ethernet2", lag(41));
+  settle();
+  addMember(20, access("Ethernet4"));
+  settle();
+  EXPECT_EQ(mapId(lag(41)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet2"));
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet1", "Ethernet4"));
+  EXPECT_EQ(takeFlushes(), owed ? Names{"20/Port-Channel1"} : Names{});
+}
+
 TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyAsked) {
   addVlan(10, {trunk(lag(100))});
   addVlan(20, {trunk(lag(101))});
