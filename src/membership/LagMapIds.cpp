@@ -62,9 +62,8 @@ void AgentSm::doMaybeAllocateLagMapId(IntfId intf) {
   if (pool.readyLagMapIds() == 0) {
     reclaimIdleIds(*this);
     // It may have been waiting, and been served first; or its own members may have been among
-    // those taken back, and then it asks for nothing and waits no more.
-    if (!lagIntfIdToMappedId(intf).isNull()) return;
-    if (!lagConfigDir()->lagConfigHas(intf)) return releaseLagMapId(intf);
+    // those taken back.
+    if (!lagIntfIdToMappedId(intf).isNull() || !lagConfigDir()->lagConfigHas(intf)) return;
   }
   const LagMapId id = pool.allocate(intf);
   if (id.isNull()) {
@@ -82,10 +81,7 @@ void AgentSm::releaseLagMapId(IntfId intf) {
   MOX_TRACE(8, "releaseLagMapId intfId: ", intf);
   MOX_ASSERT(isIntfLag(intf), "isIntfLag( intfId )");
   const LagMapId id = lagIntfIdToMappedId(intf);
-  if (id.isNull()) {
-    lagMapIdPool()->waitingLagDel(intf);
-    return;
-  }
+  if (id.isNull()) return;
 
   MOX_TRACE(5, "Freeing lagIntfIdToMappedId ", id, " intf ", intf);
   lagMapIdPool()->release(id, doReleaseLagMapIdShadow(id));

@@ -88,7 +88,11 @@ Fabra::IntfId AgentSm::doUndoLagMembership(IntfId port, bool updateBacklog) {
 
   LagConfig& lagConfig = *lagConfigDir()->lagConfig(lag);
   lagConfig.intfDel(port);
-  if (lagConfig.intfs() == 0) lagConfigDir()->lagConfigDel(lag);
+  if (lagConfig.intfs() == 0) {
+    lagConfigDir()->lagConfigDel(lag);
+    // Whoever takes its last member back, it has nothing more to wait for.
+    lagMapIdPool()->waitingLagDel(lag);
+  }
   return lag;
 }
 

@@ -326,6 +326,34 @@ TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverG
   EXPECT_EQ(takeFlushes(), owed ? Names{"20/Port-Channel1"} : Names{});
 }
 
+TEST_F(FewMapIds, WaiterWhoseMembersMoveToAnotherWaiterGivesUpItsTurn) {
+  addVlan(10, {trunk(lag(40))});
+  addVlan(20, {trunk(lag(41))});
+  for (int number = 1; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 100), lag(number));
+  }
+  settle();
+  joinLag("Ethernet1", lag(40));
+  joinLag("Ethernet2", lag(40));
+  settle();
+  ASSERT_EQ(mapId(lag(40)), noMapId);
+
+  // The agent comes to Ethernet4 first, and takes the others out of the first port-channel while
+  // it looks for an id for the second.
+  for (const char* port : {"Ethernet1", "Ethernet2", "Ethernet4"}) joinLag(port, lag(41));
+  settle();
+  // So when it has a member again, it asks after the second.
+  joinLag("Ethernet3", lag(40));
+  settle();
+
+  leaveLag("Ethernet101");
+  settle();
+  EXPECT_EQ(mapId(lag(40)), noMapId);
+  EXPECT_NE(mapId(lag(41)), noMapId);
+  EXPECT_THAT(chips().members(10), IsEmpty());
+  EXPECT_THAT(chips().members(20), ElementsAre("Ethernet1", "Ethernet2", "Ethernet4"));
+}
+
 TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyAsked) {
   addVlan(10, {trunk(lag(100))});
   addVlan(20, {trunk(lag(101))});
