@@ -40,8 +40,13 @@ void Run::followPortMap() {
 /// They change as the agent works, also when no input does.
 void Run::followMapIds(const Insides& agent) {
   std::set<IntfId> without;
+  std::set<IntfId> waiting;
   for (const IntfId lag : scene_.lags) {
     if (!agent.mapIdOf(lag)) without.insert(lag);
+    if (agent.waits(lag)) waiting.insert(lag);
+  }
+  for (const IntfId lag : std::exchange(waitingLags_, std::move(waiting))) {
+    tally_.waitersWithoutMembers += !waitingLags_.contains(lag) && without.contains(lag);
   }
   if (without == lagsWithoutId_) return;
   lagsWithoutId_ = std::move(without);
@@ -65,10 +70,13 @@ void Run::checkIdleAgent(const Insides& agent) {
     if (agent.mapIdOf(lag) || agent.readyMapIds() == 0) continue;
     fail(lag, " has members and no LAG map id, though ", agent.readyMapIds(), " are ready");
   }
-  // And one that has none gives its id back, after a start as in a run.
+  // And one that has none gives its id back, after a start as in a run, or its turn.
   for (const IntfId lag : scene_.lags) {
     if (versionInForce_ != 0 && agent.mapIdOf(lag) && !model_->hasMember(lag)) {
       fail(lag, " has a LAG map id, but no member");
+    }
+    if (agent.waits(lag) && !model_->hasMember(lag)) {
+      fail(lag, " waits for a LAG map id, but has no member");
     }
   }
   tally_.idleChecksWithLagWaiting += agent.waitingLags() != 0;

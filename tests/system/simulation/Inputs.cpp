@@ -172,6 +172,7 @@ void Inputs::mapVlan(VlanId vlan) {
 }
 
 void Inputs::changeLagMember() {
+  if (random_.oneIn(6)) return changeLagMembers();
   if (!scene_.idTakers.empty() && random_.oneIn(4)) return changeIdTaker();
   const IntfId port = random_.pick(scene_.ports);
   if (random_.oneIn(3)) {
@@ -189,6 +190,53 @@ void Inputs::changeLagMember() {
     db_.lagConfig.phyIntfAdd(port, entry);
   } else {
     db_.lagConfig.phyIntfIs(port)->lagIs(lag);
+  }
+}
+
+/// Several ports at once, so that the agent meets them in an order of its own. Most members of a
+/// port-channel go, and often a port outside the port map that holds an id; or, where there are
+/// few members, some join, and the ports outside the port map all come back, so that those who
+/// join may have to wait for an id.
+void Inputs::changeLagMembers() {
+  const IntfId lag = random_.pick(scene_.lags);
+  std::vector<IntfId> members;
+  for (const IntfId port : scene_.ports) {
+    const Lag::EthPhyIntfLagConfig* const entry = db_.lagConfig.phyIntf(port);
+    if (entry && entry->lagId() == lag) members.push_back(port);
+  }
+  if (members.size() < 2 && !random_.oneIn(4)) return joinLag(lag);
+
+  for (const IntfId port : members) {
+    if (random_.oneIn(4)) continue;
+    if (random_.oneIn(2)) {
+      journal_.note("delete the LAG entry of ", port);
+      db_.lagConfig.phyIntfDel(port);
+    } else {
+      journal_.note(port, " is configured into no LAG");
+      db_.lagConfig.phyIntfIs(port)->lagIs(nullptr);
+    }
+  }
+  std::vector<IntfId> takers;
+  for (const auto& [port, itsLag] : scene_.idTakers) {
+    if (db_.lagConfig.phyIntfHas(port)) takers.push_back(port);
+  }
+  if (takers.empty() || random_.oneIn(3)) return;
+  const IntfId taker = random_.pick(takers);
+  ++unmappedMembersLeft;
+  journal_.note("delete the LAG entry of ", taker);
+  db_.lagConfig.phyIntfDel(taker);
+}
+
+void Inputs::joinLag(IntfId lag) {
+  for (const IntfId port : scene_.ports) {
+    if (!random_.oneIn(2)) continue;
+    journal_.note(port, " is configured into ", lag);
+    db_.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(lag));
+  }
+  for (const auto& [port, itsLag] : scene_.idTakers) {
+    if (db_.lagConfig.phyIntfHas(port)) continue;
+    journal_.note(port, " is configured into ", itsLag);
+    db_.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(itsLag));
   }
 }
 

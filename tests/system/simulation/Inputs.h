@@ -44,6 +44,8 @@ class Inputs {
 
   // LAGs.
   void changeLagMember();
+  void changeLagMembers();
+  void joinLag(IntfId lag);
   void changeIdTaker();
   void changeLagStatus();
   void changeLagSwitching();

@@ -123,6 +123,10 @@ U32 Insides::waitingLags() const {
   return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->waitings());
 }
 
+bool Insides::waits(Fabra::IntfId lag) const {
+  return agent_->agentSm()->lagMapIdPool()->waiting(lag);
+}
+
 Fabra::IntfId Insides::lagOf(Fabra::IntfId port) const { return agent_->agentSm()->oldLag(port); }
 
 bool Insides::hasCondensedFlushes() const {

@@ -32,6 +32,7 @@ class Insides {
   /// The free ids that may be handed out: those under which no flush is owed any more.
   U32 readyMapIds() const;
   U32 waitingLags() const;
+  bool waits(Fabra::IntfId lag) const;
   /// The port-channel that the agent has taken the port into, if any.
   Fabra::IntfId lagOf(Fabra::IntfId port) const;
 

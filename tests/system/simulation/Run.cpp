@@ -135,6 +135,7 @@ void Run::endAgent(bool crashes) {
   }
   box_.stopAgent();
   versionInForce_ = 0;
+  waitingLags_.clear();
   checked_ = upToSpeed_ = false;
   // The next agent begins with a download of every table.
   interruptsSeen_.clear();

@@ -28,6 +28,8 @@ struct Tally {
   /// while others waited for one, and LAG members outside the port map that left their LAG.
   U64 lagIdsGivenUpAtStart = 0;
   U64 lagIdsReleasedWhileWaiting = 0;
+  /// Port-channels that lost their members while they waited for a LAG map id.
+  U64 waitersWithoutMembers = 0;
   U64 unmappedMembersLeft = 0;
   U64 idleChecks = 0;
   /// Of those, the ones with a port-channel that waits for a LAG map id.
@@ -120,6 +122,7 @@ class Run {
   U32 versionInForce_ = 0;
   /// As the running agent has them.
   std::set<IntfId> lagsWithoutId_;
+  std::set<IntfId> waitingLags_;
   /// None while it is out of date.
   std::optional<Model> model_;
   /// The idle checks have held, and nothing has happened since.

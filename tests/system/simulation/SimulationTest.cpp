@@ -66,6 +66,7 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.mostFlushesOutstanding << " flush requests outstanding; "
             << tally.lagIdsGivenUpAtStart << " LAG map ids given up at a start, "
             << tally.lagIdsReleasedWhileWaiting << " released while port-channels waited, "
+            << tally.waitersWithoutMembers << " waiters left without members, "
             << tally.unmappedMembersLeft << " LAG members outside the port map left\n";
 }
 
