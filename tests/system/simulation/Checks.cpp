@@ -15,7 +15,10 @@ void Run::observe() {
   if (undisturbed_ && !disturbance_.empty()) fail("no input has changed, but ", disturbance_);
   disturbance_.clear();
 
-  if (!model_) model_.emplace(db_, portMap_, lagsWithoutId_);
+  if (!model_) {
+    model_.emplace(db_, portMap_, lagsWithoutId_);
+    tallyNewModel();
+  }
   flushCheck_->observe(*model_, agent);
   checkNewBlocks(agent);
   // Withheld flush reports hold nothing else up, so they excuse nothing else.
@@ -32,6 +35,7 @@ void Run::followPortMap() {
   PortMap next = PortMap::in(db_, scene_);
   checked_ = false;
   if (next == portMap_) return;
+  tallyMovedRoles(next);
   portMap_ = std::move(next);
   model_.reset();
   undisturbed_ = false;
@@ -110,6 +114,26 @@ void Run::tallyHeldOutPorts() {
     });
     ingress = entries.ingress;
     heldOut = entries.heldOut;
+  }
+}
+
+/// Against the last model: inputs change only between two models.
+void Run::tallyNewModel() {
+  for (const IntfId port : scene_.ports) {
+    const IntfId actor = model_->actingInterface(port);
+    const IntfId before = std::exchange(actorsModelled_[port], actor);
+    if (!before || before == port || before == actor || !model_->portMap.bitOf(port)) continue;
+    for (const VlanId vlan : db_.bridgingConfig.vlanConfigKeys()) {
+      if (!model_->listsAsNotForwarding(vlan, port)) continue;
+      ++tally_.blockedPortsLeavingLags;
+      break;
+    }
+  }
+}
+
+void Run::tallyMovedRoles(const PortMap& next) {
+  for (const IntfId port : scene_.ports) {
+    if (portMap_.bitOf(port) != next.bitOf(port) && hasRole(db_, port)) ++tally_.rolePortsMoved;
   }
 }
 

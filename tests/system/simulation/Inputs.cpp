@@ -177,12 +177,14 @@ void Inputs::changeLagMember() {
   const IntfId port = random_.pick(scene_.ports);
   if (random_.oneIn(3)) {
     journal_.note("delete the LAG entry of ", port);
+    lagStatusDue_.insert(port);
     db_.lagConfig.phyIntfDel(port);
     return;
   }
   Mox::Ptr<Interface::EthLagIntfConfig> lag;
   if (!random_.oneIn(4)) lag = Mox::make<Interface::EthLagIntfConfig>(random_.pick(scene_.lags));
   journal_.note(port, " is configured into ", lag ? lag->intfId().stringValue() : "no LAG");
+  lagStatusDue_.insert(port);
   if (random_.oneIn(2)) {
     if (db_.lagConfig.phyIntfHas(port)) journal_.note("in a new entry");
     const auto entry = Mox::make<Lag::EthPhyIntfLagConfig>(port);
@@ -208,6 +210,7 @@ void Inputs::changeLagMembers() {
 
   for (const IntfId port : members) {
     if (random_.oneIn(4)) continue;
+    lagStatusDue_.insert(port);
     if (random_.oneIn(2)) {
       journal_.note("delete the LAG entry of ", port);
       db_.lagConfig.phyIntfDel(port);
@@ -231,6 +234,7 @@ void Inputs::joinLag(IntfId lag) {
   for (const IntfId port : scene_.ports) {
     if (!random_.oneIn(2)) continue;
     journal_.note(port, " is configured into ", lag);
+    lagStatusDue_.insert(port);
     db_.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(lag));
   }
   for (const auto& [port, itsLag] : scene_.idTakers) {
@@ -259,10 +263,13 @@ void Inputs::changeLagStatus() {
   const bool itsOwn = entry && entry->lag() && !random_.oneIn(4);
   const IntfId lag = itsOwn ? entry->lagId() : random_.pick(scene_.lags);
   const LagMemberId id = random_.oneIn(5) ? LagMemberId::null() : LagMemberId(random_.below(2));
-  if (random_.oneIn(8)) {
+  const bool deletes = random_.oneIn(8);
+  const bool replaces = !deletes && random_.oneIn(8);
+  lagStatusChanges(lag, deletes ? IntfId() : port, deletes || replaces);
+  if (deletes) {
     journal_.note("delete the status of ", lag);
     db_.kelpStatus.lagStatusDel(lag);
-  } else if (random_.oneIn(8)) {
+  } else if (replaces) {
     journal_.note("insert a status of ", lag, " with ", port, " as member ", id);
     const auto status = Mox::make<LagStatus>(lag);
     status->memberIdIs(port, id);
@@ -274,6 +281,23 @@ void Inputs::changeLagStatus() {
     journal_.note(lag, " bundles ", port, " as member ", id);
     db_.kelpStatus.lagStatusIs(lag)->memberIdIs(port, id);
   }
+}
+
+void Inputs::lagStatusChanges(IntfId lag, IntfId port, bool whole) {
+  const auto changes = [&](IntfId member) {
+    restartsBeforeLagStatus += lagStatusDueAcrossRestart_.erase(member);
+    lagStatusDue_.erase(member);
+  };
+  if (port) changes(port);
+  const Hardware::Kelp::LagStatus* const status = db_.kelpStatus.lagStatus(lag);
+  if (!whole || !status) return;
+  for (const IntfId member : status->memberIdKeys()) {
+    if (member != port) changes(member);
+  }
+}
+
+void Inputs::agentEnds() {
+  lagStatusDueAcrossRestart_.insert(lagStatusDue_.begin(), lagStatusDue_.end());
 }
 
 void Inputs::changeLagSwitching() {

@@ -20,8 +20,13 @@ class Inputs {
   void numberPortMapAfresh();
   void raiseVersion();
 
+  /// A restart comes between a port's LAG input and its LAG status.
+  void agentEnds();
+
   /// How often a port outside the port map has left its LAG.
   U64 unmappedMembersLeft = 0;
+  /// How often a port's LAG status changed with a restart since its LAG input last did.
+  U64 restartsBeforeLagStatus = 0;
 
  private:
   using Step = void (Inputs::*)();
@@ -50,6 +55,8 @@ class Inputs {
   void changeLagStatus();
   void changeLagSwitching();
   void changeForwardingModel();
+  /// `port` if any, and if `whole`, all those that the status had.
+  void lagStatusChanges(IntfId lag, IntfId port, bool whole);
 
   // Ports with a role.
   void changeEthStatus();
@@ -83,6 +90,10 @@ class Inputs {
   Journal& journal_;
   /// Each as often as its weight.
   std::vector<Step> steps_;
+  /// The ports whose LAG input has changed since their LAG status last did, and those of them
+  /// whose change the agent may have heard of before it ended.
+  std::set<IntfId> lagStatusDue_;
+  std::set<IntfId> lagStatusDueAcrossRestart_;
 };
 
 }  // namespace Simulation

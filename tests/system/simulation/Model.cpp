@@ -16,6 +16,12 @@ bool isMirrorDestination(const Interface::EthIntfStatus& status) {
 
 }  // namespace
 
+bool hasRole(const Sim::Database& db, IntfId port) {
+  const Interface::EthIntfStatus* const status = db.ethIntfStatus.intfStatus(port);
+  return (status && isMirrorDestination(*status)) ||
+         (db.vcableStatus.defaultEveHas(port) && db.vcableStatus.defaultEve(port).id != 0);
+}
+
 PortMap PortMap::in(const Sim::Database& db, const Scene& scene) {
   const Hardware::Kelp::Status& status = db.kelpStatus;
   PortMap map;
@@ -121,11 +127,15 @@ bool Model::forwards(VlanId vlan, IntfId intf) const {
   return port && port->state() == PortState::forwarding;
 }
 
-bool Model::listsAsBlocked(VlanId vlan, IntfId port) const {
-  const auto* const named = db_.topologyConfig.vidToTopoMap(vlan);
+bool Model::listsAsNotForwarding(VlanId id, IntfId intf) const {
+  const auto* const named = db_.topologyConfig.vidToTopoMap(id);
   const auto* const topology = named ? db_.topologyConfig.topoConfig(named->name()) : nullptr;
-  const auto* const entry = topology ? topology->topoPortConfig(actingInterface(port)) : nullptr;
+  const auto* const entry = topology ? topology->topoPortConfig(intf) : nullptr;
   return entry && entry->state() != PortState::forwarding;
+}
+
+bool Model::listsAsBlocked(VlanId vlan, IntfId port) const {
+  return listsAsNotForwarding(vlan, actingInterface(port));
 }
 
 bool Model::carries(VlanId vlan, IntfId port) const {

@@ -47,6 +47,9 @@ struct VlanEntries {
   Places egressOnOwnTerms;
 };
 
+/// A mirror destination, or a virtual cable on a VLAN.
+bool hasRole(const Sim::Database& db, IntfId port);
+
 class Model {
  public:
   /// `portMap` is the one in force, which the database may since have left behind.
@@ -80,6 +83,8 @@ class Model {
   Places blocked(VlanId id) const;
   /// The LAG that the port is an active member of; else the port itself.
   IntfId actingInterface(IntfId port) const;
+  /// The id's topology lists the interface itself, whatever acts for it, as not forwarding.
+  bool listsAsNotForwarding(VlanId id, IntfId intf) const;
 
   // What the histories reach.
   /// A topology lists an active member of a port-channel of a VLAN, in a state of its own.

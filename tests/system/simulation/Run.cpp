@@ -54,6 +54,7 @@ Run::~Run() {
   tally_.lagIdsGivenUpAtStart += flushCheck_->idsGivenUpAtStart();
   tally_.lagIdsReleasedWhileWaiting += flushCheck_->idsReleasedWhileWaiting();
   tally_.unmappedMembersLeft += inputs_.unmappedMembersLeft;
+  tally_.restartsBeforeLagStatus += inputs_.restartsBeforeLagStatus;
 }
 
 void Run::play() {
@@ -133,6 +134,7 @@ void Run::endAgent(bool crashes) {
       undisturbed_ = false;
     }
   }
+  inputs_.agentEnds();
   box_.stopAgent();
   versionInForce_ = 0;
   waitingLags_.clear();

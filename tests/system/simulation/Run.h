@@ -46,6 +46,13 @@ struct Tally {
   /// Tags that such a port translates into a VLAN of the topology, or programs as one of them.
   U64 publishedTagsChecked = 0;
   U32 mostFlushesOutstanding = 0;
+  /// Rare combinations, as they came (with the waiters above): a port left its port-channel while
+  /// its own state in the topology of a VLAN blocked it; the agent ended between a change of a
+  /// port's LAG input and the next LAG status of the port; a port-map version moved a mirror
+  /// destination or a virtual cable.
+  U64 blockedPortsLeavingLags = 0;
+  U64 restartsBeforeLagStatus = 0;
+  U64 rolePortsMoved = 0;
 };
 
 class Run {
@@ -85,6 +92,8 @@ class Run {
   void checkIdleAgent(const Insides& agent);
   void checkPublished() const;
   void tallyHeldOutPorts();
+  void tallyNewModel();
+  void tallyMovedRoles(const PortMap& next);
   void checkNewBlocks(const std::optional<Insides>& agent);
   void checkNewBlock(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
                      VlanId id, const VlanEntries& entries);
@@ -147,6 +156,8 @@ class Run {
   std::map<IntfId, IntfId> lagsAtRest_;
   /// By VLAN, the ingress places and those held out, as the model had them at the last idle check.
   std::map<VlanId, std::pair<Places, Places>> heldOutAtRest_;
+  /// As the last model had them: the interface that acts for each port.
+  std::map<IntfId, IntfId> actorsModelled_;
 };
 
 }  // namespace Simulation

@@ -67,7 +67,12 @@ TEST(Simulation, TheAgentAgreesWithTheModelWhateverHappens) {
             << tally.lagIdsGivenUpAtStart << " LAG map ids given up at a start, "
             << tally.lagIdsReleasedWhileWaiting << " released while port-channels waited, "
             << tally.waitersWithoutMembers << " waiters left without members, "
-            << tally.unmappedMembersLeft << " LAG members outside the port map left\n";
+            << tally.unmappedMembersLeft << " LAG members outside the port map left; "
+            << tally.blockedPortsLeavingLags
+            << " ports left a port-channel while their own state blocked them, "
+            << tally.restartsBeforeLagStatus
+            << " LAG statuses came after a restart that followed their LAG input, "
+            << tally.rolePortsMoved << " ports with a role were moved by a port-map version\n";
 }
 
 }  // namespace
