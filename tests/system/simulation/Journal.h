@@ -1,5 +1,6 @@
 // The steps of one run, in words. They are shown when a check fails, and also when the agent stops
-// the process or a sanitizer does.
+// the process, a sanitizer does, or a signal such as the bus error of a full file system under a
+// mapped file; then "Seed N died" and the signal follow them.
 #pragma once
 
 #include "mox/Error.h"
@@ -34,9 +35,12 @@ class Journal {
   void noteTurn() { text_ += " ."; }
 
   const std::string& text() const { return text_; }
+  /// The line that ends the steps when the process dies with them.
+  const std::string& obituary() const { return obituary_; }
 
  private:
   std::string text_;
+  std::string obituary_;
 };
 
 }  // namespace Simulation
