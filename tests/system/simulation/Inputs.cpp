@@ -5,9 +5,10 @@ namespace Simulation {
 
 using namespace Bridging::Topology;
 
-Inputs::Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal)
+Inputs::Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal,
+               Swarm& swarm)
     : scene_(scene), db_(db), random_(random), journal_(journal) {
-  chooseSteps();
+  chooseSteps(swarm);
   for (U32 port = 1; port <= scene.ports.size(); ++port) {
     movePort(Hardware::Kelp::SystemPhyPortId(port));
   }
@@ -28,22 +29,34 @@ Inputs::Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& j
 
 /// Every seed has a mix of its own. In one mix for all, the steps that set everything straight,
 /// like a new port map, would soon wipe out what the others have got wrong.
-void Inputs::chooseSteps() {
-  const std::pair<Step, U32> usualWeights[] = {
-      {&Inputs::changeVlan, 2},         {&Inputs::changeMember, 6},
-      {&Inputs::changeTopology, 1},     {&Inputs::changePortState, 6},
-      {&Inputs::askForFlush, 1},        {&Inputs::changeVlanMapping, 2},
-      {&Inputs::changeLagMember, 4},    {&Inputs::changeLagStatus, 2},
-      {&Inputs::changeLagSwitching, 1}, {&Inputs::changeForwardingModel, 2},
-      {&Inputs::changeEthStatus, 1},    {&Inputs::changeMirrorKey, 1},
-      {&Inputs::changeVirtualCable, 2}, {&Inputs::changeTranslatingInterface, 1},
-      {&Inputs::changeTranslation, 3},  {&Inputs::changeNativeMapping, 2},
-      {&Inputs::changeSubinterface, 3}, {&Inputs::changePortMap, 2},
-      {&Inputs::changeRecircPort, 1},   {&Inputs::changePortMapValidity, 1},
+void Inputs::chooseSteps(Swarm& swarm) {
+  using enum Leaning;
+  const std::tuple<Step, U32, Groups> usualWeights[] = {
+      {&Inputs::changeVlan, 2, {}},
+      {&Inputs::changeMember, 6, {}},
+      {&Inputs::changeTopology, 1, {lagsUnderSpanningTree}},
+      {&Inputs::changePortState, 6, {lagsUnderSpanningTree}},
+      {&Inputs::askForFlush, 1, {}},
+      {&Inputs::changeVlanMapping, 2, {}},
+      {&Inputs::changeLagMember, 4, {lagsUnderSpanningTree, lagsAcrossRestarts, lagsWaitingForIds}},
+      {&Inputs::changeLagStatus, 2, {lagsAcrossRestarts}},
+      {&Inputs::changeLagSwitching, 1, {lagsWaitingForIds}},
+      {&Inputs::changeForwardingModel, 2, {lagsUnderSpanningTree, lagsWaitingForIds}},
+      {&Inputs::changeEthStatus, 1, {rolesUnderPortMaps}},
+      {&Inputs::changeMirrorKey, 1, {rolesUnderPortMaps}},
+      {&Inputs::changeVirtualCable, 2, {rolesUnderPortMaps}},
+      {&Inputs::changeTranslatingInterface, 1, {}},
+      {&Inputs::changeTranslation, 3, {}},
+      {&Inputs::changeNativeMapping, 2, {}},
+      {&Inputs::changeSubinterface, 3, {}},
+      {&Inputs::changePortMap, 2, {rolesUnderPortMaps}},
+      {&Inputs::changeRecircPort, 1, {}},
+      {&Inputs::changePortMapValidity, 1, {}},
   };
-  steps_ = {&Inputs::changeMember};
-  for (const auto& [step, weight] : usualWeights) {
-    steps_.insert(steps_.end(), weight * random_.pick({0, 1, 1, 3}), step);
+  // So that the mix is never empty.
+  steps_.add(&Inputs::changeMember, 8);
+  for (const auto& [step, weight, groups] : usualWeights) {
+    steps_.add(step, swarm.weight(weight, groups));
   }
 }
 

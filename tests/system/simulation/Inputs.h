@@ -5,15 +5,16 @@
 
 #include "system/simulation/Journal.h"
 #include "system/simulation/Scene.h"
+#include "system/simulation/Swarm.h"
 
 namespace Simulation {
 
 class Inputs {
  public:
-  /// Fills the database with a switch that carries traffic.
-  Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal);
+  /// Fills the database with a switch that carries traffic, and draws the mix of its steps.
+  Inputs(const Scene& scene, Sim::Database& db, Random& random, Journal& journal, Swarm& swarm);
 
-  void change() { (this->*random_.pick(steps_))(); }
+  void change() { (this->*steps_.pick(random_))(); }
   void changeManyMembers();
   void validatePortMap();
   /// As the platform does when it starts again: no version has numbered its ports yet.
@@ -31,7 +32,7 @@ class Inputs {
  private:
   using Step = void (Inputs::*)();
 
-  void chooseSteps();
+  void chooseSteps(Swarm& swarm);
 
   // VLANs.
   void changeVlan();
@@ -88,8 +89,7 @@ class Inputs {
   Sim::Database& db_;
   Random& random_;
   Journal& journal_;
-  /// Each as often as its weight.
-  std::vector<Step> steps_;
+  Mix<Step> steps_;
   /// The ports whose LAG input has changed since their LAG status last did, and those of them
   /// whose change the agent may have heard of before it ended.
   std::set<IntfId> lagStatusDue_;

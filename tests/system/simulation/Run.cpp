@@ -21,18 +21,25 @@ constexpr U32 interruptIds[] = {10458, 10459, 10468, 10200, 10201,
 
 Run::Run(U32 seed, Journal& journal, Tally& tally)
     : journal_(journal), tally_(tally), random_(seed) {
-  journal_.note("all that on ", scene_.stringValue());
-  const std::pair<Step, U32> usualWeights[] = {
-      {&Run::crash, 3},           {&Run::stop, 1},      {&Run::restartAtRest, 1},
-      {&Run::stallRing, 8},       {&Run::sliceTime, 2}, {&Run::interrupt, 1},
-      {&Run::withholdReports, 1}, {&Run::recover, 1},   {&Run::waitOutQuietPeriod, 1},
-      {&Run::endAmidFlushes, 1},
+  journal_.note("all that on ", scene_.stringValue(), ", ", swarm_.stringValue());
+  using enum Leaning;
+  const std::tuple<Step, U32, Groups> usualWeights[] = {
+      {&Run::crash, 3, {lagsAcrossRestarts}},
+      {&Run::stop, 1, {lagsAcrossRestarts}},
+      {&Run::restartAtRest, 1, {lagsAcrossRestarts}},
+      {&Run::stallRing, 8, {}},
+      {&Run::sliceTime, 2, {}},
+      {&Run::interrupt, 1, {}},
+      {&Run::withholdReports, 1, {}},
+      {&Run::recover, 1, {}},
+      {&Run::waitOutQuietPeriod, 1, {}},
+      {&Run::endAmidFlushes, 1, {lagsAcrossRestarts}},
   };
-  faults_ = {&Run::stallRing};
-  for (const auto& [fault, weight] : usualWeights) {
-    faults_.insert(faults_.end(), weight * random_.pick({0, 1, 1, 3}), fault);
+  faults_.add(&Run::stallRing, 8);
+  for (const auto& [fault, weight, groups] : usualWeights) {
+    faults_.add(fault, swarm_.weight(weight, groups));
   }
-  if (scene_.crowded) faults_.insert(faults_.end(), 1 + faults_.size() / 20, &Run::pileUpFlushes);
+  if (scene_.crowded) faults_.add(&Run::pileUpFlushes, 8 + faults_.total() / 20);
 
   Mox::activityManager().useVirtualTime();
   Mox::activityManager().readCostIs([this] {
@@ -73,7 +80,7 @@ void Run::step() {
   if (!upToSpeed_ && random_.oneIn(20)) return random_.oneIn(4) ? stop() : crash();
   if (!db_.kelpStatus.portMapValid() && random_.oneIn(5)) return inputs_.validatePortMap();
   if (db_.kelpStatus.portMapVersionNumber() == 0 && random_.oneIn(5)) return inputs_.raiseVersion();
-  random_.oneIn(4) ? (this->*random_.pick(faults_))() : changeInput();
+  random_.oneIn(swarm_.stepsPerFault()) ? (this->*faults_.pick(random_))() : changeInput();
 }
 
 void Run::changeInput(void (Inputs::*change)()) {

@@ -106,16 +106,16 @@ class Run {
   Tally& tally_;
   Random random_;
   const Scene scene_{random_};
+  Swarm swarm_{random_, scene_};
   const Support::TempFolder folder_;
   Sim::Database db_;
   Sim::Box box_{folder_.path(), scene_.describe(db_)};
-  Inputs inputs_{scene_, db_, random_, journal_};
+  Inputs inputs_{scene_, db_, random_, journal_, swarm_};
   Region region_{scene_, *box_.board().frescoStatus()};
   ChipCheck chipCheck_{box_.board().chips(), region_};
   const Mox::Ptr<FlushCheck> flushCheck_ = Mox::make<FlushCheck>(scene_, db_);
 
-  /// Each as often as its weight.
-  std::vector<Step> faults_;
+  Mix<Step> faults_;
   /// Of so many steps, one lets the loop run dry.
   const U32 patience_ = random_.pick({2, 5, 20});
   /// Some runs do without, because a pass gives the writer fresh vectors and might hide stale ones.
