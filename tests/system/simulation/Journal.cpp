@@ -52,9 +52,9 @@ Journal::Journal(U32 seed)
     : text_(Mox::join({"The steps of seed ", seed, ":"})),
       obituary_(Mox::join({"Seed ", seed, " died"})) {
   current = this;
-  // The sanitizers catch the others, and say why.
   std::signal(SIGABRT, die);
 #ifdef __SANITIZE_ADDRESS__
+  // The sanitizers catch the other signals, and say why.
   __sanitizer_set_death_callback([] { lastWords(" in a sanitizer"); });
 #else
   for (const Death& death : deaths) std::signal(death.signal, die);

@@ -3,7 +3,7 @@
 //   SEEDS=1-4000 simulationTest       those seeds, each a run of its own (see Run.h)
 //   SEEDS=17 simulationTest           that seed again, step for step
 //   TRACE=8 SEEDS=17 simulationTest   with the agent's traces up to that level among the steps
-//   SHARES=8 SEEDS=...                 one of 8 runs side by side, which share the scratch space
+//   SHARES=8 SEEDS=1-100 simulationTest   one of 8 runs that share the scratch space side by side
 //
 // A failing seed prints its steps and "Seed N failed: ...", and the seeds after it run all the
 // same.
