@@ -191,7 +191,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   Mox::Ptr<const BitVector> conflictsOf(VlanId vlan, const BitVector& portmap,
                                         const BitVector& portmapTag) const;
   Mox::Ptr<const BitVector> doHoldOut(VlanId vlan, const BitVector& portmap,
-                                      const BitVector& portmapTag, bool verify);
+                                      const BitVector& portmapEgress, const BitVector& portmapTag,
+                                      bool verify);
   Mox::Ptr<const BitVector> heldOut(VlanId vlan) const;
   bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
                                   const BitVector& portmapEgress, bool verify);

@@ -27,7 +27,8 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
   kelpTopoMiscStats()->numHwXactRequestedInc(1);
 
   const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(vlan.value());
-  const Mox::Ptr<const BitVector> heldOut = doHoldOut(vlan, portmap, portmapTag, verify);
+  const Mox::Ptr<const BitVector> heldOut =
+      doHoldOut(vlan, portmap, portmapEgress, portmapTag, verify);
   const BitVector* ingressPorts = &portmap;
   const BitVector* egressPorts = &portmapEgress;
   Mox::Ptr<BitVector> keptIngress;
@@ -100,16 +101,20 @@ Mox::Ptr<const BitVector> TopoSchanSm::conflictsOf(VlanId vlan, const BitVector&
 
 /// The ports to leave out of the VLAN's membership entries. Only a request of the main client lets
 /// one back in: its records must know that the port carries the VLAN again, or it wouldn't be
-/// flushed when it leaves. So another client's request keeps out those that are out, and the main
-/// client is asked to post again when that differs from the conflicts, or when the ports that are
-/// left out change under it. A verify pass only looks.
+/// flushed when it leaves. So another client's request keeps out those that are out and that it
+/// would put into either entry, also one that it sends the VLAN but whose ingress it excludes, and
+/// the main client is asked to post again when that differs from the conflicts, or when the ports
+/// that are left out change under it. A verify pass only looks.
 Mox::Ptr<const BitVector> TopoSchanSm::doHoldOut(VlanId vlan, const BitVector& portmap,
+                                                 const BitVector& portmapEgress,
                                                  const BitVector& portmapTag, bool verify) {
   const Mox::Ptr<const BitVector> conflicts = conflictsOf(vlan, portmap, portmapTag);
   const Mox::Ptr<const BitVector> before = heldOut(vlan);
   Mox::Ptr<const BitVector> held = conflicts;
   if (before && !mainClientMerges_) {
-    const Mox::Ptr<BitVector> kept = before->doAnd(portmap);
+    const Mox::Ptr<BitVector> requested = portmap.clone();
+    requested->doOrEquals(portmapEgress);
+    const Mox::Ptr<BitVector> kept = before->doAnd(*requested);
     if (conflicts) kept->doOrEquals(*conflicts);
     held = kept->isEmpty() ? nullptr : Mox::Ptr<const BitVector>(kept);
   }

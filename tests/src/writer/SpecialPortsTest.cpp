@@ -127,6 +127,25 @@ TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port));
 }
 
+TEST_F(Writer, AnotherClientThatExcludesTheIngressOfAPortLeftOutDoesNotLetItBackIntoTheEgress) {
+  mirror(port, true);
+  settle();
+  post(10, {.members = {1, port}, .tagged = {port}});
+  settle();
+  EXPECT_EQ(heldOut(), (std::map<U16, Ports>{{10, {port}}}));
+
+  // Without the conflict the port may come back, but only as the main client has it again.
+  post(10, {.excluded = {port}}, mappingApp);
+  settle();
+  EXPECT_THAT(onChip(Table::egqVsi, 10), ElementsAre(1));
+  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  post(10, {.members = {1, port}, .tagged = {port}});
+  settle();
+  EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1));
+  EXPECT_THAT(onChip(Table::egqVsi, 10), ElementsAre(1, port));
+  EXPECT_THAT(heldOut(), IsEmpty());
+}
+
 TEST_F(Writer, AVlanThatLeavesAPortOutIsWrittenOnTheRingAndCompletesWhenThatLands) {
   post(10, {.members = {1, 2}});
   mirror(port, true);
