@@ -38,7 +38,8 @@ class FlushCheck::MoxRequests final : public Mox::Reactor<const HostFlushRequest
   void onFlushRequest(const HostFlushKey& key) override { owner().handleRequest(key); }
 };
 
-FlushCheck::FlushCheck(const Scene& scene, const Sim::Database& db) : scene_(scene), db_(db) {
+FlushCheck::FlushCheck(const Scene& scene, const Sim::Database& db, const Sim::Chips& chips)
+    : scene_(scene), db_(db), chips_(chips) {
   requestsIs(&db.flushRequests);
 }
 
@@ -56,6 +57,7 @@ void FlushCheck::cover(const HostFlushKey& key) {
     const IntfId intf = member.second;
     const bool idGone = intf.isPortChannel() && agent_ && !agent_->mapIdOf(intf);
     if (standing == Standing::leaving || idGone) standing = Standing::flushed;
+    if (standing == Standing::programmed && !onChips(member)) standing = Standing::flushedWhileOut;
   }
 }
 
@@ -65,8 +67,17 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
   agent_ = agent;
   if (agent) stopping_ = false;
   if (agent) followIdentities(model, *agent);
+  for (const IntfId intf : scene_.interfaces) actingFor_[intf] = model.actingFor(intf);
   for (auto& [member, standing] : members_) {
     if (standing == Standing::programmed && !carries(model, member)) standing = Standing::leaving;
+    // Back on the chips, it learns again.
+    if (standing == Standing::flushedWhileOut) {
+      if (!carries(model, member)) {
+        standing = Standing::flushed;
+      } else if (onChips(member)) {
+        standing = Standing::programmed;
+      }
+    }
   }
   if (!agent) return;
 
@@ -121,13 +132,29 @@ bool FlushCheck::carries(const Model& model, const Member& member) {
   return learns(model, vlan, intf) && (!intf.isPortChannel() || mapIds_[intf]);
 }
 
+bool FlushCheck::onChips(const Member& member) const {
+  const auto& [vlan, intf] = member;
+  const auto acting = actingFor_.find(intf);
+  // One that acts for no port can't be told from the chips.
+  if (acting == actingFor_.end() || acting->second.empty()) return true;
+  return std::ranges::any_of(acting->second, [&](const Place& place) {
+    return chips_.anyCoreHas(place.fap, Sim::Table::ihpVlan, vlan.value(), place.port) ||
+           chips_.anyCoreHas(place.fap, Sim::Table::egqVsi, vlan.value(), place.port);
+  });
+}
+
 /// The VLAN is programmed as the model has it, so those that are missing from it have really left.
 void FlushCheck::settle(VlanId vlan, const Model& model) {
   for (const IntfId intf : scene_.interfaces) {
     if (carries(model, {vlan, intf})) {
-      members_[{vlan, intf}] = Standing::programmed;
+      Standing& standing = members_[{vlan, intf}];
+      if (standing != Standing::flushedWhileOut || onChips({vlan, intf})) {
+        standing = Standing::programmed;
+      }
     } else if (const auto gone = members_.extract({vlan, intf})) {
-      if (gone.mapped() != Standing::flushed) owed_[gone.key()] = true;
+      const bool flushed =
+          gone.mapped() == Standing::flushed || gone.mapped() == Standing::flushedWhileOut;
+      if (!flushed) owed_[gone.key()] = true;
     }
   }
 }

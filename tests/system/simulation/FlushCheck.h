@@ -5,6 +5,8 @@
 // that has left the port map meanwhile, or has moved while the agent was down. A LAG is owed its
 // flush by name whatever happens to its id: until the id is handed out again it names the LAG that
 // had it last, also after a restart, and it is handed out only once those flushes are written.
+// A member that the writer leaves out for its role, which no input shows, may be flushed while the
+// inputs still carry it: it is owed nothing more for as long as the chips have it in neither entry.
 // A clean stop writes what is still condensed. A flush that is still condensed when the agent
 // crashes is owed by the next one, unless the member has lost its place meanwhile, or is back by
 // the time the agent last programmed the VLAN or the next one does: the records can't tell it from
@@ -20,7 +22,7 @@ class FlushCheck : public Mox::PtrInterface {
   class MoxRequests;
 
  public:
-  FlushCheck(const Scene& scene, const Sim::Database& db);
+  FlushCheck(const Scene& scene, const Sim::Database& db, const Sim::Chips& chips);
 
   /// After every step and every turn.
   void observe(const Model& model, const std::optional<Insides>& agent);
@@ -45,6 +47,8 @@ class FlushCheck : public Mox::PtrInterface {
     leaving,
     /// Likewise, and has been flushed since.
     flushed,
+    /// Still carried by the inputs, but in neither entry on the chips, and flushed since.
+    flushedWhileOut,
   };
 
   void handleRequest(const Hardware::KelpMact::HostFlushKey& key);
@@ -53,11 +57,16 @@ class FlushCheck : public Mox::PtrInterface {
   void forget(IntfId intf);
   /// Learns under its name as far as the agent can tell: a LAG needs an id for that.
   bool carries(const Model& model, const Member& member);
+  /// Some port that it acts for is in an ingress or egress entry of the VLAN on the chips.
+  bool onChips(const Member& member) const;
   void settle(VlanId vlan, const Model& model);
 
   const Scene& scene_;
   const Sim::Database& db_;
+  const Sim::Chips& chips_;
   std::map<Member, Standing> members_;
+  /// As of the last observation: the ports that each interface acts for.
+  std::map<IntfId, Places> actingFor_;
   /// With whether the agent's records can still name it: not once it has lost its place.
   std::map<Member, bool> owed_;
   PortMap portMap_;

@@ -113,7 +113,7 @@ class Run {
   Inputs inputs_{scene_, db_, random_, journal_, swarm_};
   Region region_{scene_, *box_.board().frescoStatus()};
   ChipCheck chipCheck_{box_.board().chips(), region_};
-  const Mox::Ptr<FlushCheck> flushCheck_ = Mox::make<FlushCheck>(scene_, db_);
+  const Mox::Ptr<FlushCheck> flushCheck_ = Mox::make<FlushCheck>(scene_, db_, box_.board().chips());
 
   Mix<Step> faults_;
   /// Of so many steps, one lets the loop run dry.
