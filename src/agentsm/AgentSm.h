@@ -13,6 +13,8 @@
 // region.
 #pragma once
 
+#include <set>
+
 #include "bridging/Config.h"
 #include "bridging/Topology.h"
 #include "fresco/FrescoMemory.h"
@@ -133,6 +135,10 @@ class AgentSm : public Mox::PtrInterface {
   /// Whether the port's configured LAG membership is in force.
   bool isIntfLagMemberActive(IntfId port) const {
     return configuredLag(port) && !overridesLag(port);
+  }
+  /// The port-channel that the port is an active member of by the input, if any.
+  IntfId activeLag(IntfId port) const {
+    return isIntfLagMemberActive(port) ? configuredLag(port) : IntfId();
   }
 
   // ---- Defined below: the vectors that a computation of a VLAN builds anew ----
@@ -345,6 +351,12 @@ class AgentSm : public Mox::PtrInterface {
   /// A port has joined or left a port-channel: the states recorded for it and for the
   /// port-channels no longer hold for the VLANs that they wait for, and are worked out again.
   void doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag);
+  /// The ports, and their port-channels of before and after, whose change of LAG membership by
+  /// the input is still to be processed. Their VLANs come out as before until it is.
+  std::set<IntfId> awaitingLagChange() const;
+  /// Publishes the states that the topologies held back for LAG changes, as far as those have
+  /// turned out to be none.
+  void doFinishHeldTopos();
 
   /// The one hardware topology in use. It blocks only ports that wait to join their LAG.
   static constexpr U32 hwStpTopoId = 0;

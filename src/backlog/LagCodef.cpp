@@ -16,6 +16,9 @@ void LagCodef::doProcessBacklog() {
         BLINK_TRACE(3, "Serving port ", port);
         agentSm()->doUpdateLagPortBitVector(port, /*updateBacklog=*/true);
         lagBacklogDir()->lagBacklogDel(port);
+        // One that the input has taken back has left the VLANs as they were computed, and what
+        // waited for it may go out.
+        agentSm()->doFinishHeldTopos();
         return Outcome::served;
       },
       [this](Fabra::IntfId port) { lagBacklogDir()->lagBacklogDel(port); });

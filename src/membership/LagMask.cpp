@@ -55,7 +55,7 @@ void AgentSm::doUpdateLagPortBitVector(IntfId portIntfId, bool updateBacklog) {
   BLINK_TRACE(8, "doUpdateLagPortBitVector portIntfId ", portIntfId);
   const Blinklog::BlockTimerMsg timer(__func__);
   const IntfId formerLag = doUndoLagMembership(portIntfId, updateBacklog);
-  const IntfId lag = isIntfLagMemberActive(portIntfId) ? configuredLag(portIntfId) : IntfId();
+  const IntfId lag = activeLag(portIntfId);
   if (lag != formerLag) doWithdrawRecordedStates(portIntfId, formerLag, lag);
   if (lag) {
     lagConfigDir()->lagConfigIs(lag)->intfIs(portIntfId, true);

@@ -4,7 +4,13 @@
 // again, and a port's record is withdrawn by any change that would make those come out differently.
 // So when the last awaited VLAN completes, the chips carry every state that is still recorded.
 //
-// A dirty topology awaits only VLANs that are mapped to it. One that awaits none is in the backlog.
+// A change of LAG membership makes them come out differently only once it is processed, which
+// withdraws the records it concerns. Until then the chips carry the port as a member of what it
+// has left, or as no member of what it has joined, so a record of the port or of those
+// port-channels is held back, and the topology stays.
+//
+// A dirty topology awaits only VLANs that are mapped to it. One that awaits none is in the backlog,
+// or holds states back.
 //
 // It also awaits VLAN translation's requests for the tags whose admission follows its VLANs: those
 // translated into one of them, and the ids of those that a native mapping programs as tags.
@@ -13,6 +19,7 @@
 // after that (see VlanCodef.h).
 
 #include "agentsm/AgentSm.h"
+#include "backlog/LagDirs.h"
 #include "backlog/TopoDirs.h"
 
 namespace Hardware::KelpTopo {
@@ -75,6 +82,28 @@ void AgentSm::doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag
   }
 }
 
+std::set<Fabra::IntfId> AgentSm::awaitingLagChange() const {
+  std::set<IntfId> awaiting;
+  // Every change of the input queues its port, which leaves the backlog only once processed.
+  for (const IntfId port : lagBacklogDir()->lagBacklogKeys()) {
+    const IntfId lag = activeLag(port);
+    const IntfId formerLag = oldLag(port);
+    if (lag == formerLag) continue;
+    for (const IntfId intf : {port, formerLag, lag}) {
+      if (intf) awaiting.insert(intf);
+    }
+  }
+  return awaiting;
+}
+
+void AgentSm::doFinishHeldTopos() {
+  for (const Mox::Name& topoName : dirtyTopoDir()->topoKeys()) {
+    const Mox::Ptr<DirtyTopo> dirty = dirtyTopoDir()->topo(topoName);
+    if (dirty && dirty->vlans() == 0 && dirty->portStates() > 0)
+      doFinishDirtyTopo(topoName, *dirty);
+  }
+}
+
 DirtyTopo* AgentSm::dirtyTopoOf(VlanId vlan) const {
   const Mox::Name topoName = mappedTopo(vlan);
   return topoName.empty() ? nullptr : dirtyTopoDir()->topo(topoName);
@@ -96,7 +125,12 @@ void AgentSm::doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty) {
     return;
   }
   MOX_TRACE(3, "No more pending vlans for topo ", topoName, " updating topoPortStatus");
+  const std::set<IntfId> held = awaitingLagChange();
   for (const auto& [port, recorded] : dirty.portStateIterator()) {
+    if (held.contains(port)) {
+      MOX_TRACE(3, "Holding back the state of ", port, " until its LAG change is processed");
+      continue;
+    }
     // Beforehand, or the port's next state, if that comes as the answer, would be lost with it.
     dirty.portStateDel(port);
     publish(*brTopoStatus(), topoName, port, recorded->state());
@@ -107,6 +141,8 @@ void AgentSm::doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty) {
     MOX_TRACE(3, "Topo ", topoName, " saw another update while being processed.",
               " Do not remove topo from dirtyTopoDir.");
     doScheduleTopoBacklogProcessing();
+  } else if (dirty.portStates() > 0) {
+    MOX_TRACE(3, "Topo ", topoName, " holds ", dirty.portStates(), " states back");
   } else {
     MOX_TRACE(3, "Removing topo ", topoName, " from dirtyTopoDir ");
     dirtyTopoDir()->topoDel(topoName);

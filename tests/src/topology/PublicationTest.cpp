@@ -110,6 +110,83 @@ TEST_F(SpanningTree, StateOfAPortThatLeavesItsPortChannelWaitsForItsVlans) {
   EXPECT_EQ(publishedState("Ethernet3"), learning);
 }
 
+TEST_F(SpanningTree, BlockWaitsUntilAChangeOfLagMembershipIsTakenIn) {
+  addVlan(30, {trunk("Ethernet3"), trunk("Port-Channel1")});
+  addVlan(40, {trunk("Ethernet6")}, "Mst1");
+
+  // Until the change is taken in, the VLANs come out as before, and those that the state waits for
+  // may be programmed first: whether the state was recorded before the change or after it.
+  const struct {
+    bool joins;
+    bool recordedFirst;
+    std::string blocked;
+    std::string mirror;
+  } cases[] = {
+      {false, true, "Ethernet3", "Ethernet4"},
+      {false, false, "Ethernet3", "Ethernet5"},
+      {true, true, "Port-Channel1", "Ethernet7"},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.blocked + (change.recordedFirst ? ", recorded first" : ""));
+    change.joins ? leaveLag("Ethernet3") : joinLag("Ethernet3", "Port-Channel1");
+    setPortState("Ethernet3", forwarding);
+    setPortState("Port-Channel1", forwarding);
+    settle();
+    ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
+
+    if (change.recordedFirst) {
+      // The VLANs wait for a write that the ring holds, which gets its turn before the LAG
+      // processor.
+      holdRing();
+      setMirrorKey(change.mirror, true);
+      setPortState(change.blocked, discarding);
+      settle();
+      releaseRing();
+    } else {
+      // First the state is recorded; then a VLAN of another topology, computed again to no
+      // effect, has the VLAN processor go next; and a write that goes to the ring at once has the
+      // ring go before the LAG processor.
+      setPortState(change.blocked, discarding);
+      mapVlan(40, "Mst2");
+      mapVlan(40, "Mst1");
+      setMirrorKey(change.mirror, true);
+    }
+    change.joins ? joinLag("Ethernet3", "Port-Channel1") : leaveLag("Ethernet3");
+    for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
+      runTurns(1);
+      if (publishedState(change.blocked) != discarding) continue;
+      EXPECT_THAT(chips().members(30), IsEmpty()) << "turn " << turn;
+    }
+    settle();
+    EXPECT_EQ(publishedState(change.blocked), discarding);
+    EXPECT_THAT(chips().members(30), IsEmpty());
+  }
+}
+
+TEST_F(SpanningTree, StateThatWaitedForAChangeThatIsTakenBackIsPublished) {
+  // The topology lists a port that is in none of its VLANs, whose processing queues nothing there.
+  joinLag("Ethernet3", "Port-Channel1");
+  joinLag("Ethernet5", "Port-Channel2");
+  setPortState("Ethernet3", forwarding);
+  settle();
+
+  holdRing();
+  setMirrorKey("Ethernet4", true);
+  setPortState("Ethernet3", discarding);
+  settle();
+  releaseRing();
+  leaveLag("Ethernet3");
+  setForwardingModel("Ethernet5", Interface::ForwardingModel::routed);
+  // The LAG processor serves one port a turn, and the other port first.
+  Mox::activityManager().readCostIs([] { return 0.01; });
+  runTurns(1);
+  Mox::activityManager().readCostIs(nullptr);
+  EXPECT_EQ(publishedState("Ethernet3"), forwarding);
+  joinLag("Ethernet3", "Port-Channel1");
+  settle();
+  EXPECT_EQ(publishedState("Ethernet3"), discarding);
+}
+
 TEST_F(SpanningTree, TopologyWithoutVlansPublishesItsStates) {
   holdRing();
   setPortState("Ethernet1", forwarding, "Mst1");
