@@ -163,6 +163,21 @@ TEST_F(SpanningTree, BlockWaitsUntilAChangeOfLagMembershipIsTakenIn) {
   }
 }
 
+TEST_F(SpanningTree, LearningOfAPortThatLeavesItsPortChannelWaitsUntilTheLeaveIsTakenIn) {
+  joinLag("Ethernet3", "Port-Channel1");
+  addVlan(30, {trunk("Ethernet3"), trunk("Port-Channel1")});
+  setPortState("Ethernet3", discarding);
+  settle();
+  ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
+
+  leaveLag("Ethernet3");
+  setPortState("Ethernet3", learning);
+  EXPECT_EQ(publishedState("Ethernet3"), discarding);
+  settle();
+  EXPECT_EQ(publishedState("Ethernet3"), learning);
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
 TEST_F(SpanningTree, StateThatWaitedForAChangeThatIsTakenBackIsPublished) {
   // The topology lists a port that is in none of its VLANs, whose processing queues nothing there.
   joinLag("Ethernet3", "Port-Channel1");
