@@ -31,7 +31,9 @@ bool hasActiveMember(const AgentSm& sm, Fabra::IntfId lag) {
 /// members.
 void reclaimIdleIds(AgentSm& sm) {
   for (const auto& [port, lag] : sm.oldLagIterator()) {
-    if (!isActiveMemberOf(sm, port, lag)) sm.doUndoLagMembership(port, /*updateBacklog=*/true);
+    if (isActiveMemberOf(sm, port, lag)) continue;
+    sm.doUndoLagMembership(port, /*updateBacklog=*/true);
+    sm.doWithdrawRecordedStates(port, lag, {});
   }
   for (const Fabra::IntfId lag : sm.lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
     if (!hasActiveMember(sm, lag)) sm.releaseLagMapId(lag);

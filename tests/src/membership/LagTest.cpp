@@ -354,6 +354,34 @@ TEST_F(FewMapIds, WaiterWhoseMembersMoveToAnotherWaiterGivesUpItsTurn) {
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet1", "Ethernet2", "Ethernet4"));
 }
 
+TEST_F(FewMapIds, StateOfAFormerMemberWhoseIdIsPassedOnWaitsForItsVlans) {
+  addVlan(30, {trunk("Ethernet3"), trunk(lag(1))});
+  addVlan(40, {trunk(lag(100))});
+  joinLag("Ethernet3", lag(1));
+  for (int number = 2; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
+  }
+  settle();
+  ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
+
+  // The port's state waits for the LAG processor, whose turn comes after the ring's. There the
+  // port that asks for an id comes first, and takes its former port-channel from the port.
+  holdRing();
+  setMirrorKey("Ethernet4", true);
+  setPortState("Ethernet3", discarding);
+  settle();
+  releaseRing();
+  leaveLag("Ethernet3");
+  joinLag("Ethernet50", lag(100));
+  for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
+    runTurns(1);
+    if (publishedState("Ethernet3") != discarding) continue;
+    EXPECT_THAT(chips().members(30), IsEmpty()) << "turn " << turn;
+  }
+  EXPECT_EQ(publishedState("Ethernet3"), discarding);
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
 TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyAsked) {
   addVlan(10, {trunk(lag(100))});
   addVlan(20, {trunk(lag(101))});
