@@ -94,7 +94,6 @@ void Run::checkIdleAgent(const Insides& agent) {
   if (box_.idle()) flushCheck_->checkNothingOwed(agent);
   if (verifies_) verify();
   agent.checkNothingLeft();
-  for (const IntfId port : scene_.ports) lagsAtRest_[port] = agent.lagOf(port);
   checked_ = upToSpeed_ = true;
   undisturbed_ = garbledUntil_.empty();
 }
@@ -184,11 +183,8 @@ void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, Vlan
   // Where the interface isn't a member, what its ports carry doesn't follow from its state.
   const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(id);
   if (!config || !config->intfHas(intf)) return;
-  const IntfId lag = intf.isPortChannel() ? intf : IntfId();
   for (const auto& [port, place] : model_->portMap.places) {
     if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
-    // Nor for a port that has joined or left a port-channel since the agent was last idle.
-    if (agent.lagOf(port) != lag || lagsAtRest_[port] != lag) continue;
     if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
     ++tally_.publishedBlocksChecked;
     for (const Sim::Table table : {Sim::Table::ihpVlan, Sim::Table::egqVsi}) {
@@ -214,10 +210,8 @@ void Run::checkNewBlockOfTags(const Insides& agent, IntfId intf, PortState state
         vlan ? db_.topologyConfig.vidToTopoMap(VlanId(vlan.value())) : nullptr;
     return named && named->name() == topology;
   };
-  const IntfId lag = intf.isPortChannel() ? intf : IntfId();
   for (const auto& [port, place] : model_->portMap.places) {
     if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
-    if (agent.lagOf(port) != lag || lagsAtRest_[port] != lag) continue;
     if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
     const Bridging::VlanXlateStatus* const input = db_.vlanMappingStatus.vlanXlateStatus(port);
     if (!input) continue;

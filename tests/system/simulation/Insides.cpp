@@ -127,8 +127,6 @@ bool Insides::waits(Fabra::IntfId lag) const {
   return agent_->agentSm()->lagMapIdPool()->waiting(lag);
 }
 
-Fabra::IntfId Insides::lagOf(Fabra::IntfId port) const { return agent_->agentSm()->oldLag(port); }
-
 bool Insides::hasCondensedFlushes() const {
   return !agent_->agentSm()->condensedFlushRequest()->empty();
 }

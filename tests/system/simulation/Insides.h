@@ -33,8 +33,6 @@ class Insides {
   U32 readyMapIds() const;
   U32 waitingLags() const;
   bool waits(Fabra::IntfId lag) const;
-  /// The port-channel that the agent has taken the port into, if any.
-  Fabra::IntfId lagOf(Fabra::IntfId port) const;
 
   bool hasCondensedFlushes() const;
   /// The flush driver waits for the MAC-table agent.

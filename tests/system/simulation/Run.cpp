@@ -149,7 +149,6 @@ void Run::endAgent(bool crashes) {
   // The next agent begins with a download of every table.
   interruptsSeen_.clear();
   garbledUntil_.clear();
-  lagsAtRest_.clear();
 }
 
 /// Left to chance, an input would nearly always change before a restart is over.

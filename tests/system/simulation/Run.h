@@ -148,12 +148,10 @@ class Run {
   /// The FAPs that may have been garbled since they were last seen right.
   std::set<U32> unrepaired_;
 
-  /// The port states as published when last observed, and the port-channels that the agent had
-  /// taken the ports into when it was last idle.
+  /// The port states as published when last observed.
   decltype(Published::portStates) published_;
   /// The translations of each interface when last observed.
   std::map<IntfId, Translations> translationsSeen_;
-  std::map<IntfId, IntfId> lagsAtRest_;
   /// By VLAN, the ingress places and those held out, as the model had them at the last idle check.
   std::map<VlanId, std::pair<Places, Places>> heldOutAtRest_;
   /// As the last model had them: the interface that acts for each port.
