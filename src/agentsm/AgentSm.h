@@ -254,8 +254,10 @@ class AgentSm : public Mox::PtrInterface {
   void releaseLagMapId(IntfId intf);
   /// Hands the ids that are ready to the port-channels that wait, in the order in which they asked.
   void doServeWaitingLags();
-  /// Once the port map's LAG membership has been replayed: a port-channel that holds an id without
-  /// an active member, as one restored at start-up may, gives it back.
+  /// Once the port map's LAG membership has been replayed, or the LAG backlog has run dry: a
+  /// port-channel that holds an id without an active member gives it back. One restored at start-up
+  /// may, and so may one that kept its id for a member still to be processed, which then went
+  /// elsewhere.
   void doReleaseIdleLagMapIds();
 
   // The LAG mask: a VLAN's clear bits are active LAG members that are in it only as themselves.

@@ -24,6 +24,12 @@ void LagCodef::doProcessBacklog() {
       [this](Fabra::IntfId port) { lagBacklogDir()->lagBacklogDel(port); });
 }
 
+/// Every port's membership has been applied, so a port-channel that holds an id without a member
+/// held it for one that went elsewhere before its turn.
+void LagCodef::handleBacklogDry() {
+  if (lagBacklogDir()->lagBacklogs() == 0) agentSm()->doReleaseIdleLagMapIds();
+}
+
 void AgentSm::doScheduleLagBacklogProcessing() {
   MOX_TRACE(8, "doScheduleLagBacklogProcessing");
   lagCodef()->doScheduleBacklogProcessing();

@@ -18,6 +18,9 @@ class LagCodef final : public CodefBase {
   MOX_ARGUMENTS(clock(), lagBacklogDir(), agentSm());
 
   void doProcessBacklog() override;
+
+ private:
+  void handleBacklogDry() override;
 };
 
 }  // namespace Hardware::KelpTopo

@@ -5,7 +5,10 @@
 //
 // Members that no chip of ours carries count, so there may be more port-channels with members than
 // ids. One that finds none ready is left out of its VLANs until an id is released and has settled,
-// that is until every flush owed under it has been written; then the VLANs follow.
+// that is until every flush owed under it has been written; then the VLANs follow. Looking for one,
+// the agent takes back the members that have left and are still to be processed; a port-channel
+// that is left without any keeps its id only for a member that is still to join it, and gives it
+// back when the LAG backlog runs dry if that one went elsewhere meanwhile.
 
 #include "agentsm/AgentSm.h"
 #include "backlog/LagDirs.h"
@@ -109,7 +112,10 @@ void AgentSm::doServeWaitingLags() {
 
 void AgentSm::doReleaseIdleLagMapIds() {
   for (const IntfId lag : lagMapIdPool()->lagIntfIdToMappedIdKeys()) {
-    if (!lagConfigDir()->lagConfigHas(lag)) releaseLagMapId(lag);
+    if (lagConfigDir()->lagConfigHas(lag)) continue;
+    releaseLagMapId(lag);
+    // Its VLANs were last computed with its id.
+    vlanCodef()->doQueue(vlansOf(lag).setBits());
   }
 }
 

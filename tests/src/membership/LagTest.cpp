@@ -1,5 +1,6 @@
 #include "agent/KelpTopoAgent.h"
 #include "agentsm/AgentSm.h"
+#include "backlog/LagCodef.h"
 #include "support/Switch.h"
 
 namespace Support {
@@ -283,6 +284,32 @@ TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
   settle();
   EXPECT_EQ(mapId(lag(100)), id);
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
+TEST_F(FewMapIds, IdKeptForAMemberStillToBeProcessedIsGivenBackWhenTheMemberGoesElsewhere) {
+  addVlan(10, {trunk(lag(1)), trunk(lag(100))});
+  joinLag("Ethernet3", lag(1));
+  for (int number = 2; number <= mapIds; ++number) {
+    joinLag("Ethernet" + std::to_string(number + 20), lag(number));
+  }
+  settle();
+  const int id = mapId(lag(1));
+  takeFlushes();
+
+  // One port a turn. Ethernet4 comes first and finds no id ready: Port-Channel1 gives up its
+  // member, but keeps its id for Ethernet2, which goes elsewhere before its turn comes.
+  agent().agentSm()->lagCodef()->backlogQuantumIs(0);
+  joinLag("Ethernet4", lag(100));
+  leaveLag("Ethernet3");
+  joinLag("Ethernet2", lag(1));
+  runTurns(1);
+  ASSERT_EQ(mapId(lag(1)), id);
+  leaveLag("Ethernet2");
+  settle();
+  EXPECT_EQ(mapId(lag(1)), noMapId);
+  EXPECT_EQ(mapId(lag(100)), id);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet4"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Port-Channel1"));
 }
 
 /// Whether the port-channel that gives back the only id is owed a flush under it, so that the id
