@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "chips/ChipFile.h"
 #include "dmamem/DmaMem.h"
 
 namespace Sim {
@@ -9,6 +10,8 @@ namespace {
 
 /// Room to spare for what the agent keeps about one FAP. Bytes that it never writes take no disk.
 constexpr U32 regionBytesPerFap = 1024 * 1024;
+
+std::string chipsPath(const std::string& folder) { return folder + "/chips"; }
 
 }  // namespace
 
@@ -36,14 +39,11 @@ class Board::Device final : public SchanAccel::Device {
 };
 
 Board::Board(const std::string& folder, const Hardware::Kelp::Status& box)
-    : device_(Mox::make<Device>(folder + "/chips", box)),
-      frescoStatus_(Mox::make<Fresco::Status>("frescoStatus")),
+    : device_(Mox::make<Device>(chipsPath(folder), box)),
+      frescoStatus_(newFrescoStatus(folder, box)),
       frescoAudit_(Mox::make<Fresco::Audit>("frescoAudit")),
       coprocessorStatus_(Mox::make<SchanAccel::CoprocessorStatus>("coprocessorStatus")) {
   DmaMem::folderIs(folder);
-  frescoStatus_->folderIs(folder);
-  frescoStatus_->regionSizeIs(regionBytesPerFap * box.maxFapsInSystem());
-  frescoStatus_->readyIs(true);
 
   SchanAccel::Coprocessor coprocessor;
   coprocessor.device = device_;
@@ -56,6 +56,19 @@ Board::Board(const std::string& folder, const Hardware::Kelp::Status& box)
 }
 
 Board::~Board() = default;
+
+void Board::checkChips(const std::string& folder, const Hardware::Kelp::Status& box) {
+  ChipFile::check(chipsPath(folder), box);
+}
+
+Mox::Ptr<Fresco::Status> Board::newFrescoStatus(const std::string& folder,
+                                                const Hardware::Kelp::Status& box) {
+  const auto status = Mox::make<Fresco::Status>("frescoStatus");
+  status->folderIs(folder);
+  status->regionSizeIs(regionBytesPerFap * box.maxFapsInSystem());
+  status->readyIs(true);
+  return status;
+}
 
 Chips& Board::chips() { return device_->chips; }
 const Chips& Board::chips() const { return device_->chips; }

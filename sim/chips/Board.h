@@ -18,6 +18,12 @@ class Board {
   Board(const std::string& folder, const Hardware::Kelp::Status& box);
   ~Board();
 
+  /// Raises as the constructor would for the chips' file, but makes no file and writes nothing.
+  static void checkChips(const std::string& folder, const Hardware::Kelp::Status& box);
+  /// The persistent memory that a board on that folder offers, ready; it touches no file.
+  static Mox::Ptr<Fresco::Status> newFrescoStatus(const std::string& folder,
+                                                  const Hardware::Kelp::Status& box);
+
   // The entities for the state database. The memory is ready and the coprocessor valid.
   const Mox::Ptr<Fresco::Status>& frescoStatus() const { return frescoStatus_; }
   const Mox::Ptr<Fresco::Audit>& frescoAudit() const { return frescoAudit_; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace Sim {
 namespace {
@@ -48,6 +49,13 @@ size_t checkedSize(const std::string& path, size_t size) {
                                  " bytes, not ", size, ")"}));
 }
 
+/// A file that has yet to be labelled is taken for a new one.
+void checkLabel(const std::string& path, const Label& found, const Label& wanted) {
+  if (found != Label{} && found != wanted) {
+    throw UnfitChipFile(path + ": holds the chips of another box");
+  }
+}
+
 }  // namespace
 
 std::vector<ChipFile::Slot> ChipFile::slotsOf(const Hardware::Kelp::Status& box) {
@@ -68,11 +76,15 @@ ChipFile::ChipFile(const std::string& path, const Hardware::Kelp::Status& box)
   const Label wanted = labelOf(box);
   Label found;
   std::memcpy(&found, file_.bytes().data(), sizeof found);
-  if (found == Label{}) {
-    std::memcpy(file_.bytes().data(), &wanted, sizeof wanted);
-  } else if (found != wanted) {
-    throw UnfitChipFile(path + ": holds the chips of another box");
-  }
+  checkLabel(path, found, wanted);
+  if (found == Label{}) std::memcpy(file_.bytes().data(), &wanted, sizeof wanted);
+}
+
+void ChipFile::check(const std::string& path, const Hardware::Kelp::Status& box) {
+  checkedSize(path, slotsOf(box).back().end);
+  std::ifstream file(path, std::ios::binary);
+  Label found;
+  if (file.read(reinterpret_cast<char*>(&found), sizeof found)) checkLabel(path, found, labelOf(box));
 }
 
 const ChipModel& ChipFile::model(U32 fap) const {

@@ -19,6 +19,8 @@ class ChipFile {
  public:
   /// Raises an `UnfitChipFile` if the file is that of another box, or is cut short.
   ChipFile(const std::string& path, const Hardware::Kelp::Status& box);
+  /// Raises as the constructor would, but makes no file and writes nothing.
+  static void check(const std::string& path, const Hardware::Kelp::Status& box);
 
   U32 slots() const { return static_cast<U32>(slots_.size()); }
   bool hasTables(U32 fap) const { return fap < slots() && slots_[fap].model; }

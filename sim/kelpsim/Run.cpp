@@ -8,6 +8,7 @@
 
 #include "blinklog/Blinklog.h"
 #include "box/HugePages.h"
+#include "chips/ChipFile.h"
 #include "kelpsim/Commands.h"
 #include "kelpsim/Region.h"
 #include "kelpsim/control/Server.h"
@@ -101,18 +102,16 @@ void refuseEmptiedFiles(const Folder& folder) {
   }
 }
 
-Box boxIn(const Folder& folder, Database& database) {
+/// What the box would find unfit, or the agent would stop at, is refused before either touches the
+/// folder: the box makes a chips' file where there is none, and the agent leaves a trace file.
+void checkFolder(const Folder& folder, const Database& database) {
+  refuseEmptiedFiles(folder);
   try {
-    return Box(folder.path(), database);
+    Board::checkChips(folder.path(), database.kelpStatus);
+    checkAgentRegion(*Board::newFrescoStatus(folder.path(), database.kelpStatus),
+                     database.kelpStatus);
   } catch (const UnfitChipFile& error) {
     refuseFolder(folder, error.what());
-  }
-}
-
-/// The agent would stop at a region that it can't use, and leave a trace file of that start.
-void checkRegionIn(const Folder& folder, Box& box) {
-  try {
-    checkAgentRegion(*box.board().frescoStatus(), box.database().kelpStatus);
   } catch (const UnfitRegion& error) {
     refuseFolder(folder, error.what());
   }
@@ -151,10 +150,9 @@ void runSwitch(const std::string& folderPath, InputFile state,
   }
 
   const Folder folder(folderPath);
-  refuseEmptiedFiles(folder);
+  checkFolder(folder, database);
   Blinklog::defaultDirectoryIs(folder.path());
-  Box box = boxIn(folder, database);
-  checkRegionIn(folder, box);
+  Box box(folder.path(), database);
   // Only once the folder is known to be fit: a run that is refused changes nothing in it.
   dropOldTraceFiles(folder);
   startAgent(box, *stop);

@@ -114,7 +114,8 @@ void AgentSm::doApplyLagMask(IntfId port, IntfId lag, bool updateBacklog) {
 void AgentSm::doInitLagPortBitVector(bool updateBacklog) {
   MOX_TRACE(8, "doInitLagPortBitVector");
   const Lag::Input::Config& input = *lagInputConfig();
-  // A port that left the input while it was unmapped, or on a Petra chip, was never queued.
+  // A port that has left the input, and whose turn in the LAG backlog hasn't come yet, still has
+  // its former port-channel to leave.
   for (const IntfId port : oldLagKeys()) {
     if (!input.phyIntfHas(port)) doUpdateLagPortBitVector(port, updateBacklog);
   }

@@ -185,12 +185,17 @@ TEST_F(Life, ARegionAtWhichTheAgentWouldStopIsRefusedAndLeftAsItIs) {
       {overwrite(writerBlock, 4),
        ": is damaged or of another box (hwShadowHdr.magic1 == 0 || hwShadowHdr.magic1 == MAGIC1)"},
   };
+  // Nor is a chips' file made where there is none.
+  const std::string chips = folder + "/chips";
+  fs::rename(chips, chips + ".kept");
   for (const auto& [damage, reason] : cases) {
     const std::string bytes = damaged(damage);
     expectRefusal({"run", "-"}, example("arad"), region + reason + advice);
     EXPECT_EQ(contentsOf(region), bytes) << reason;
+    EXPECT_FALSE(fs::exists(chips)) << reason;
   }
   damaged([](std::string&) {});
+  fs::rename(chips + ".kept", chips);
   start(example("arad"));
 }
 
