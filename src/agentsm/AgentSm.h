@@ -342,9 +342,8 @@ class AgentSm : public Mox::PtrInterface {
   void doUpdateTopoPortStatus(VlanId vlan);
   /// Publishes the topology's recorded states if this was the last VLAN that they waited for.
   void doStopAwaitingVlan(const Mox::Name& topoName, VlanId vlan);
-  /// The dirty record of the VLAN's topology, if it has one. VLAN translation adds the tags that
-  /// follow the VLAN to it, and tells when their requests have completed.
-  DirtyTopo* dirtyTopoOf(VlanId vlan) const;
+  /// VLAN translation adds the tags that follow a VLAN to the dirty record of the VLAN's topology,
+  /// and tells here when their requests have completed.
   void doStopAwaitingTag(VlanId tag);
   /// Publishes the recorded states of a topology that awaits no VLAN, unless it still awaits a tag.
   void doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty);

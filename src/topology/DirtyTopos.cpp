@@ -15,8 +15,8 @@
 // It also awaits VLAN translation's requests for the tags whose admission follows its VLANs: those
 // translated into one of them, and the ids of those that a native mapping programs as tags.
 // Translation names each such tag that it queues, also when the main client hands it a VLAN that it
-// has served. A request of the main client that completes as it is posted tells the topology only
-// after that (see VlanCodef.h).
+// has served, and makes a topology at rest dirty for it alone. A request of the main client that
+// completes as it is posted tells the topology only after that (see VlanCodef.h).
 
 #include "agentsm/AgentSm.h"
 #include "backlog/LagDirs.h"
@@ -102,11 +102,6 @@ void AgentSm::doFinishHeldTopos() {
     if (dirty && dirty->vlans() == 0 && dirty->portStates() > 0)
       doFinishDirtyTopo(topoName, *dirty);
   }
-}
-
-DirtyTopo* AgentSm::dirtyTopoOf(VlanId vlan) const {
-  const Mox::Name topoName = mappedTopo(vlan);
-  return topoName.empty() ? nullptr : dirtyTopoDir()->topo(topoName);
 }
 
 void AgentSm::doStopAwaitingTag(VlanId tag) {

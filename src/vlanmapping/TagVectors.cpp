@@ -40,11 +40,13 @@ bool VlanMappingXactSm::doUpdateDot1qTagOnIntf(IntfId intfId, VlanId vlanTag,
 }
 
 void VlanMappingXactSm::doHoldUp(VlanId vlan, VlanId tag) {
-  DirtyTopo* const topo = agentSm()->dirtyTopoOf(vlan);
-  if (!topo) return;
+  const Mox::Name topoName = agentSm()->mappedTopo(vlan);
+  if (topoName.empty()) return;
   // Now, or a request that completes before the tag's turn would pass for the awaited one.
   vlanMappingCodef()->doMarkDirtyIfInFlight(tag);
-  topo->tagIs(tag, true);
+  // Also one at rest: till then its published states don't say what the chips admit, and a port
+  // that turns to learning without being programmed must wait too.
+  agentSm()->dirtyTopoDir()->topoIs(topoName)->tagIs(tag, true);
 }
 
 void VlanMappingXactSm::doAllocateTagVectors(VlanId vlanTag) {

@@ -127,8 +127,8 @@ class VlanMappingXactSm : public Mox::PtrInterface {
   void doAdoptPublishedStatus();
   void doFollowVlan(VlanId vlan);
 
-  /// While the VLAN's topology waits for the chips to publish its port states, it waits for the
-  /// tag's next request too: the tag's admission follows that VLAN.
+  /// The VLAN's topology waits for the tag's next request before it publishes a port state: the
+  /// tag's admission follows that VLAN.
   void doHoldUp(VlanId vlan, VlanId tag);
   void doAllocateTagVectors(VlanId vlanTag);
   void doClearTagVectors();

@@ -339,5 +339,25 @@ TEST_F(Translating, BlockIsPublishedOnlyOnceTheChipsHoldTheTagsThatFollowIt) {
   }
 }
 
+TEST_F(Translating, LearningWaitsForATagThatANativeMappingTakesOutOfATopologyWhenItsVlanJoins) {
+  setPortState("Ethernet2", disabled, "Mst1");
+  mapNative("Ethernet2", in, 1, 40);
+  settle();
+  ASSERT_THAT(chips().ingress(40), ElementsAre("Ethernet2"));
+
+  // Its VLAN joins a topology that doesn't let the port forward; the chips still admit the tag.
+  holdRing();
+  mapVlan(40, "Mst1");
+  settle();
+  setPortState("Ethernet2", learning, "Mst1");
+  settle();
+  EXPECT_EQ(publishedState("Ethernet2", "Mst1"), disabled);
+
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().ingress(40), IsEmpty());
+  EXPECT_EQ(publishedState("Ethernet2", "Mst1"), learning);
+}
+
 }  // namespace
 }  // namespace Support
