@@ -6,8 +6,10 @@ namespace Simulation {
 namespace {
 
 constexpr U32 stepsPerRun = 250;
-/// A loop that is still busy after so many turns never ends.
-constexpr U32 endlessTurns = 5000;
+/// A loop that is still busy after so many turns never ends. A time slice of one reading of the
+/// clock serves one VLAN a turn, and a port-map version, and a role port that the writer holds out
+/// of every VLAN, each send all of them again: a few such rounds may come due together.
+constexpr U32 endlessTurns = 4 * 4094 + 1000;
 
 constexpr Mox::Seconds tick = 1e-6;
 constexpr Mox::Seconds timeSlice = 0.01;
