@@ -67,7 +67,14 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
   agent_ = agent;
   if (agent) stopping_ = false;
   if (agent) followIdentities(model, *agent);
-  for (const IntfId intf : scene_.interfaces) actingFor_[intf] = model.actingFor(intf);
+  for (const IntfId intf : scene_.interfaces) {
+    Places& places = actingFor_[intf] = model.actingFor(intf);
+    // The chips carry a port-channel where the agent has applied its members, which may lag behind.
+    if (!agent || !intf.isPortChannel()) continue;
+    for (const IntfId port : agent->appliedMembersOf(intf)) {
+      if (const std::optional<Place> place = model.portMap.bitOf(port)) places.insert(*place);
+    }
+  }
   for (auto& [member, standing] : members_) {
     if (standing == Standing::programmed && !carries(model, member)) standing = Standing::leaving;
     // Back on the chips, it learns again.

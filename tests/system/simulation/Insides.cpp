@@ -115,6 +115,14 @@ bool Insides::namesFormerLag(Fabra::IntfId lag) const {
   return false;
 }
 
+std::set<Fabra::IntfId> Insides::appliedMembersOf(Fabra::IntfId lag) const {
+  std::set<Fabra::IntfId> members;
+  for (const auto& [port, applied] : agent_->agentSm()->oldLagIterator()) {
+    if (applied == lag) members.insert(port);
+  }
+  return members;
+}
+
 U32 Insides::readyMapIds() const {
   return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->readyLagMapIds());
 }

@@ -29,6 +29,9 @@ class Insides {
   std::optional<U32> mapIdOf(Fabra::IntfId lag) const;
   /// A free id still names the port-channel.
   bool namesFormerLag(Fabra::IntfId lag) const;
+  /// The ports whose membership of the port-channel the agent has applied; until it processes a
+  /// change, their VLANs carry them as before.
+  std::set<Fabra::IntfId> appliedMembersOf(Fabra::IntfId lag) const;
   /// The free ids that may be handed out: those under which no flush is owed any more.
   U32 readyMapIds() const;
   U32 waitingLags() const;
