@@ -19,15 +19,15 @@ void merge(BitVector& into, const Mox::Ptr<BitVector>& stored) {
 
 void AppVlanBitVectors::doStore(const XactConfig& request) {
   if (!vlans_.find(request.vlan())) vlans_.insert(request.vlan(), {});
-  VlanVectors& stored = *vlans_.find(request.vlan());
+  RequestVectors& stored = *vlans_.find(request.vlan());
   keep(stored.ingressPortVlanBV, request.portBitVector());
   keep(stored.egressPortVlanBV, request.portEgressBitVector());
   keep(stored.portVlanTagBV, request.portTagBitVector());
   keep(stored.ingressExcludedPortVlanBV, request.excludePortBitVector());
 }
 
-void AppVlanBitVectors::doMergeInto(const VlanVectors& merged, Bridging::VlanId vlan) const {
-  const VlanVectors* const stored = vlans_.find(vlan);
+void AppVlanBitVectors::doMergeInto(const RequestVectors& merged, Bridging::VlanId vlan) const {
+  const RequestVectors* const stored = vlans_.find(vlan);
   if (!stored) return;
   merge(*merged.ingressPortVlanBV, stored->ingressPortVlanBV);
   merge(*merged.egressPortVlanBV, stored->egressPortVlanBV);
@@ -36,12 +36,12 @@ void AppVlanBitVectors::doMergeInto(const VlanVectors& merged, Bridging::VlanId 
 }
 
 bool AppVlanBitVectors::isTagged(Bridging::VlanId vlan, SpId port) const {
-  const VlanVectors* const stored = vlans_.find(vlan);
+  const RequestVectors* const stored = vlans_.find(vlan);
   return stored && stored->portVlanTagBV && stored->portVlanTagBV->data(port);
 }
 
 AppVlanBitVectors::PortBits AppVlanBitVectors::bitsOf(Bridging::VlanId vlan, SpId port) const {
-  const VlanVectors* const stored = vlans_.find(vlan);
+  const RequestVectors* const stored = vlans_.find(vlan);
   if (!stored) return {};
   const auto has = [&](const Mox::Ptr<BitVector>& bits) { return bits && bits->data(port); };
   return {.member = has(stored->ingressPortVlanBV),

@@ -7,7 +7,7 @@
 namespace Hardware::KelpTopo {
 
 /// The four system-wide vectors of a request.
-struct VlanVectors {
+struct RequestVectors {
   Mox::Ptr<BitVector> ingressPortVlanBV;
   Mox::Ptr<BitVector> egressPortVlanBV;
   Mox::Ptr<BitVector> portVlanTagBV;
@@ -22,7 +22,7 @@ class AppVlanBitVectors : public Mox::PtrInterface {
 
   void doStore(const XactConfig& request);
   /// Adds the client's bits to `merged`, which must have all four vectors.
-  void doMergeInto(const VlanVectors& merged, Bridging::VlanId vlan) const;
+  void doMergeInto(const RequestVectors& merged, Bridging::VlanId vlan) const;
   bool isTagged(Bridging::VlanId vlan, SpId port) const;
   /// What the client's last request of the VLAN says of one port.
   struct PortBits {
@@ -34,7 +34,7 @@ class AppVlanBitVectors : public Mox::PtrInterface {
 
  private:
   /// A vector that the request lacked is null.
-  Mox::Table<Bridging::VlanId, VlanVectors> vlans_;
+  Mox::Table<Bridging::VlanId, RequestVectors> vlans_;
 };
 
 }  // namespace Hardware::KelpTopo

@@ -54,8 +54,8 @@ void TopoSchanSm::doMergeFor(AppId app, VlanId vlan, bool verify) {
 void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
   MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
   const Constants& sizes = *constants();
-  const VlanVectors merged{sizes.newPortVector(), sizes.newPortVector(), sizes.newPortVector(),
-                           sizes.newPortVector()};
+  const RequestVectors merged{sizes.newPortVector(), sizes.newPortVector(), sizes.newPortVector(),
+                              sizes.newPortVector()};
   for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
   merged.ingressPortVlanBV->doClearBitsFrom(*merged.ingressExcludedPortVlanBV);
   xactConfigDir()->xactConfigIs(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,

@@ -85,7 +85,7 @@ bool mayBe(const TopoSchanSm& writer, AppId app, Bridging::VlanId id, U32 fap, U
   const AppVlanBitVectors* const stored = writer.appVlanBitVectors(app);
   if (!stored) return false;
   const auto vector = [&] { return BitVector::BitVectorIs(constants.frontPanelPortsPerSystem()); };
-  const VlanVectors held{vector(), vector(), vector(), vector()};
+  const RequestVectors held{vector(), vector(), vector(), vector()};
   stored->doMergeInto(held, id);
   const BitVector& ports = ingress ? *held.ingressPortVlanBV : *held.egressPortVlanBV;
   return ports.data(fap * constants.frontPanelPortsPerFap() + port);
