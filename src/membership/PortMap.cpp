@@ -30,7 +30,7 @@ void fill(KelpStatusCacheDir& cache, const Kelp::Status& status, U32 portsPerFap
 
 void AgentSm::handlePortMapVersion() {
   KelpStatusCacheDir& cache = *kelpStatusCacheDir();
-  const PortMapTurn turn{.after = &topoSchanSm()->recircPortsRetagged(), .own = &cache.built()};
+  const PortMapTurn turn{.waitsFor = &topoSchanSm()->recircPortsRetagged(), .own = &cache.built()};
   const auto work = [this, &cache](U32 version) {
     // All of these go before any port is added again, for one may move to where another was.
     const auto next = Mox::make<KelpStatusCacheDir>();

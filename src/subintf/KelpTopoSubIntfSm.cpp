@@ -40,7 +40,7 @@ void KelpTopoSubIntfSm::handleXactStatus(Bridging::VlanIdOrAnyOrNone vlanId) {
 
 void KelpTopoSubIntfSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .tracesEnd = false};
-  const PortMapTurn turn{.after = &kelpStatusCacheDir()->built()};
+  const PortMapTurn turn{.waitsFor = &kelpStatusCacheDir()->built()};
   MoxKelpStatus::handle(
       *this, style,
       [this](U32) {

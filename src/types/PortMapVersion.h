@@ -55,7 +55,7 @@ class PortMapStamp {
 /// Where a machine stands among those who follow the port map.
 struct PortMapTurn {
   /// The stamp of the one who goes before it, if any: it takes a version only once that is done.
-  const PortMapStamp* after = nullptr;
+  const PortMapStamp* waitsFor = nullptr;
   /// Its own stamp, if any come after it: begun as it takes a version, so that they wait with it,
   /// and done once its work has returned, if the work hasn't done it sooner.
   PortMapStamp* own = nullptr;
@@ -102,8 +102,8 @@ class PortMapReactor : public Mox::Reactor<const Kelp::Status, Owner> {
         duePortMapVersion(status, owner.portMapVersionNumberHandled());
     if (!version) return false;
     if (turn.own) turn.own->doBegin(*version);
-    if (turn.after && !turn.after->isDoneFor(*version)) {
-      MOX_TRACE(1, "handlePortMapVersion() waits for ", turn.after->work(),
+    if (turn.waitsFor && !turn.waitsFor->isDoneFor(*version)) {
+      MOX_TRACE(1, "handlePortMapVersion() waits for ", turn.waitsFor->work(),
                 " of version = ", *version);
       return false;
     }

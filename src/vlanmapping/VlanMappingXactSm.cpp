@@ -85,7 +85,7 @@ void VlanMappingXactSm::doAdoptPublishedStatus() {
 
 void VlanMappingXactSm::handlePortMapVersion() {
   const PortMapStyle style{.trace = moxTrace, .entryNamesVersion = true};
-  const PortMapTurn turn{.after = &kelpStatusCache()->built()};
+  const PortMapTurn turn{.waitsFor = &kelpStatusCache()->built()};
   MoxKelpStatus::handle(
       *this, style,
       [this](U32) {
