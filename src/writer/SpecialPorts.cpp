@@ -102,63 +102,6 @@ void TopoSchanSm::doWithdrawDeferredTags() {
   deferredWithdrawals_->doClear();
 }
 
-std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, VlanId first,
-                                                                  VlanId last) const {
-  std::vector<VlanId> vlans;
-  const bool mirror = mirrorDestPorts().data(port);
-  const U32 perFap = constants()->frontPanelPortsPerFap();
-  const FapId fap(static_cast<U16>(port / perFap));
-  const U32 bit = port % perFap;
-  for (U16 number = first.value(); number <= last.value(); ++number) {
-    const VlanId vlan(number);
-    const Mox::Ptr<const BitVector> held = heldOut(vlan);
-    const bool isHeldOut = held && held->data(port);
-    // A port that is neither held out nor in the entry can't be a member that is to leave.
-    const std::span<const U8> entry = shadows_.ihpVlan->entryBytes(fap, number);
-    if (!isHeldOut && !(entry[bit / 8] >> bit % 8 & 1)) continue;
-    const BitVector* const cables = vCablePorts(vlan);
-    const bool role = mirror || (cables && cables->data(port));
-    if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
-  }
-  return vlans;
-}
-
-/// A port that the writer leaves out, or lets back in, without the main client's request has left
-/// or joined the VLAN all the same. The main client's next request of the VLAN hears of it at its
-/// completion, flushes the ports that have left, and so keeps its records as the chips are.
-void TopoSchanSm::doAskMainClientAgain(const std::vector<VlanId>& vlans) {
-  if (vlans.empty()) return;
-  for (const VlanId vlan : vlans) askAgain_.insert(vlan.value());
-  XactStatusApp* const mainClient = xactStatusAppDir()->xactStatusApp(AppId::appKelpTopoAgentSm);
-  if (mainClient && !mainClient->xactStatusHas(Bridging::VlanIdOrAnyOrNone::none())) {
-    mainClient->xactStatusIs(Bridging::VlanIdOrAnyOrNone::none());
-  }
-}
-
-std::vector<Bridging::VlanId> TopoSchanSm::doTakeVlansToAskAgain() {
-  std::vector<VlanId> vlans;
-  for (const U16 vlan : std::exchange(askAgain_, {})) vlans.emplace_back(vlan);
-  return vlans;
-}
-
-Mox::Ptr<const BitVector> TopoSchanSm::heldOut(VlanId vlan) const {
-  const auto held = heldOut_.find(vlan.value());
-  return held == heldOut_.end() ? nullptr : held->second;
-}
-
-/// As the clients' last requests merge: a member of one that none excludes, and tagged by one.
-bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
-  bool tagged = false;
-  bool member = false;
-  for (const auto& client : appVlanBitVectorsIterator()) {
-    const AppVlanBitVectors::PortBits bits = client.value->bitsOf(vlan, port);
-    if (bits.excluded) return false;
-    tagged |= bits.tagged;
-    member |= bits.member;
-  }
-  return tagged && member;
-}
-
 Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {
   Mox::Ptr<BitVector> ports = mirrorDestPorts().clone();
   if (const BitVector* const cables = vCablePorts(vlan)) ports->doOrEquals(*cables);

@@ -188,12 +188,6 @@ class TopoSchanSm : public Mox::PtrInterface {
   // VlanTables.cpp
   void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
                          const BitVector& portmapTag, bool verify);
-  Mox::Ptr<const BitVector> conflictsOf(VlanId vlan, const BitVector& portmap,
-                                        const BitVector& portmapTag) const;
-  Mox::Ptr<const BitVector> doHoldOut(VlanId vlan, const BitVector& portmap,
-                                      const BitVector& portmapEgress, const BitVector& portmapTag,
-                                      bool verify);
-  Mox::Ptr<const BitVector> heldOut(VlanId vlan) const;
   bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
                                   const BitVector& portmapEgress, bool verify);
   bool checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
@@ -214,6 +208,14 @@ class TopoSchanSm : public Mox::PtrInterface {
   U32 doRetag(const Retag& change);
   bool doRetagPort(const char* operation, Retag change, Kelp::FapPortId fapPortId, bool add);
   void doWithdrawDeferredTags();
+
+  // HeldOutPorts.cpp
+  Mox::Ptr<const BitVector> conflictsOf(VlanId vlan, const BitVector& portmap,
+                                        const BitVector& portmapTag) const;
+  Mox::Ptr<const BitVector> doHoldOut(VlanId vlan, const BitVector& portmap,
+                                      const BitVector& portmapEgress, const BitVector& portmapTag,
+                                      bool verify);
+  Mox::Ptr<const BitVector> heldOut(VlanId vlan) const;
   /// Those of the VLANs from `first` to `last` whose entries leave the port out while its role no
   /// longer asks that, or keep it while its role now does: a request of each puts that right.
   std::vector<VlanId> vlansOutOfStepWithRole(SpId port, VlanId first = VlanId(VlanId::first),

@@ -78,62 +78,6 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
   xactStatusDir()->xactStatusIs(vlan);
 }
 
-/// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
-/// Such a port is left out of the VLAN's ingress and egress entries for as long as the conflict
-/// lasts, whether it held the VLAN before or not, so that a restarted agent programs what a running
-/// one does. Every other port, and the tag entry, are programmed as asked. Null for no conflict.
-Mox::Ptr<const BitVector> TopoSchanSm::conflictsOf(VlanId vlan, const BitVector& portmap,
-                                                   const BitVector& portmapTag) const {
-  const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
-  conflicts->doAndEquals(portmap);
-  conflicts->doAndEquals(portmapTag);
-  if (conflicts->isEmpty()) return nullptr;
-
-  const U32 port = *conflicts->setBits();
-  const BitVector* const cables = vCablePorts(vlan);
-  BLINK_LOG(4, "doWriteVlanTables: Vlan ", vlan,
-            "at fap: ", port / constants()->frontPanelPortsPerFap(),
-            " ignored by mirrorTag: ", mirrorDestPorts().data(port),
-            " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
-            " portmap: ", portmap.data(port));
-  return conflicts;
-}
-
-/// The ports to leave out of the VLAN's membership entries. Only a request of the main client lets
-/// one back in: its records must know that the port carries the VLAN again, or it wouldn't be
-/// flushed when it leaves. So another client's request keeps out those that are out and that it
-/// would put into either entry, also one that it sends the VLAN but whose ingress it excludes, and
-/// the main client is asked to post again when that differs from the conflicts, or when the ports
-/// that are left out change under it. A verify pass only looks.
-Mox::Ptr<const BitVector> TopoSchanSm::doHoldOut(VlanId vlan, const BitVector& portmap,
-                                                 const BitVector& portmapEgress,
-                                                 const BitVector& portmapTag, bool verify) {
-  const Mox::Ptr<const BitVector> conflicts = conflictsOf(vlan, portmap, portmapTag);
-  const Mox::Ptr<const BitVector> before = heldOut(vlan);
-  Mox::Ptr<const BitVector> held = conflicts;
-  if (before && !mainClientMerges_) {
-    const Mox::Ptr<BitVector> requested = portmap.clone();
-    requested->doOrEquals(portmapEgress);
-    const Mox::Ptr<BitVector> kept = before->doAnd(*requested);
-    if (conflicts) kept->doOrEquals(*conflicts);
-    held = kept->isEmpty() ? nullptr : Mox::Ptr<const BitVector>(kept);
-  }
-  if (verify) return held;
-
-  const auto same = [](const BitVector* a, const BitVector* b) {
-    return a && b ? a->equals(*b) : a == b;
-  };
-  if (!same(before.get(), held.get()) || !same(held.get(), conflicts.get())) {
-    mainClientOwed_.insert(vlan.value());
-  }
-  if (held) {
-    heldOut_[vlan.value()] = held;
-  } else {
-    heldOut_.erase(vlan.value());
-  }
-  return held;
-}
-
 /// Tells whether either membership entry differed from its shadow, which now holds the new one.
 /// With `verify` a difference stops the process instead, and the shadows stay as they were.
 bool TopoSchanSm::checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,

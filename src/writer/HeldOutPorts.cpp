@@ -1,0 +1,120 @@
+// The ports that the writer leaves out of a VLAN's membership entries for their role, and how the
+// main client is brought to hear of them.
+#include "writer/TopoSchanSm.h"
+
+namespace Hardware::KelpTopo {
+
+/// A mirror destination, or a virtual-cable port of the VLAN, can't also be a tagged member of it.
+/// Such a port is left out of the VLAN's ingress and egress entries for as long as the conflict
+/// lasts, whether it held the VLAN before or not, so that a restarted agent programs what a running
+/// one does. Every other port, and the tag entry, are programmed as asked. Null for no conflict.
+Mox::Ptr<const BitVector> TopoSchanSm::conflictsOf(VlanId vlan, const BitVector& portmap,
+                                                   const BitVector& portmapTag) const {
+  const Mox::Ptr<BitVector> conflicts = mirrorAndVCablePorts(vlan);
+  conflicts->doAndEquals(portmap);
+  conflicts->doAndEquals(portmapTag);
+  if (conflicts->isEmpty()) return nullptr;
+
+  const U32 port = *conflicts->setBits();
+  const BitVector* const cables = vCablePorts(vlan);
+  BLINK_LOG(4, "doWriteVlanTables: Vlan ", vlan,
+            "at fap: ", port / constants()->frontPanelPortsPerFap(),
+            " ignored by mirrorTag: ", mirrorDestPorts().data(port),
+            " vcableTag: ", cables && cables->data(port), " portmapTag: ", portmapTag.data(port),
+            " portmap: ", portmap.data(port));
+  return conflicts;
+}
+
+/// The ports to leave out of the VLAN's membership entries. Only a request of the main client lets
+/// one back in: its records must know that the port carries the VLAN again, or it wouldn't be
+/// flushed when it leaves. So another client's request keeps out those that are out and that it
+/// would put into either entry, also one that it sends the VLAN but whose ingress it excludes, and
+/// the main client is asked to post again when that differs from the conflicts, or when the ports
+/// that are left out change under it. A verify pass only looks.
+Mox::Ptr<const BitVector> TopoSchanSm::doHoldOut(VlanId vlan, const BitVector& portmap,
+                                                 const BitVector& portmapEgress,
+                                                 const BitVector& portmapTag, bool verify) {
+  const Mox::Ptr<const BitVector> conflicts = conflictsOf(vlan, portmap, portmapTag);
+  const Mox::Ptr<const BitVector> before = heldOut(vlan);
+  Mox::Ptr<const BitVector> held = conflicts;
+  if (before && !mainClientMerges_) {
+    const Mox::Ptr<BitVector> requested = portmap.clone();
+    requested->doOrEquals(portmapEgress);
+    const Mox::Ptr<BitVector> kept = before->doAnd(*requested);
+    if (conflicts) kept->doOrEquals(*conflicts);
+    held = kept->isEmpty() ? nullptr : Mox::Ptr<const BitVector>(kept);
+  }
+  if (verify) return held;
+
+  const auto same = [](const BitVector* a, const BitVector* b) {
+    return a && b ? a->equals(*b) : a == b;
+  };
+  if (!same(before.get(), held.get()) || !same(held.get(), conflicts.get())) {
+    mainClientOwed_.insert(vlan.value());
+  }
+  if (held) {
+    heldOut_[vlan.value()] = held;
+  } else {
+    heldOut_.erase(vlan.value());
+  }
+  return held;
+}
+
+Mox::Ptr<const BitVector> TopoSchanSm::heldOut(VlanId vlan) const {
+  const auto held = heldOut_.find(vlan.value());
+  return held == heldOut_.end() ? nullptr : held->second;
+}
+
+std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, VlanId first,
+                                                                  VlanId last) const {
+  std::vector<VlanId> vlans;
+  const bool mirror = mirrorDestPorts().data(port);
+  const U32 perFap = constants()->frontPanelPortsPerFap();
+  const FapId fap(static_cast<U16>(port / perFap));
+  const U32 bit = port % perFap;
+  for (U16 number = first.value(); number <= last.value(); ++number) {
+    const VlanId vlan(number);
+    const Mox::Ptr<const BitVector> held = heldOut(vlan);
+    const bool isHeldOut = held && held->data(port);
+    // A port that is neither held out nor in the entry can't be a member that is to leave.
+    const std::span<const U8> entry = shadows_.ihpVlan->entryBytes(fap, number);
+    if (!isHeldOut && !(entry[bit / 8] >> bit % 8 & 1)) continue;
+    const BitVector* const cables = vCablePorts(vlan);
+    const bool role = mirror || (cables && cables->data(port));
+    if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
+  }
+  return vlans;
+}
+
+/// As the clients' last requests merge: a member of one that none excludes, and tagged by one.
+bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
+  bool tagged = false;
+  bool member = false;
+  for (const auto& client : appVlanBitVectorsIterator()) {
+    const AppVlanBitVectors::PortBits bits = client.value->bitsOf(vlan, port);
+    if (bits.excluded) return false;
+    tagged |= bits.tagged;
+    member |= bits.member;
+  }
+  return tagged && member;
+}
+
+/// A port that the writer leaves out, or lets back in, without the main client's request has left
+/// or joined the VLAN all the same. The main client's next request of the VLAN hears of it at its
+/// completion, flushes the ports that have left, and so keeps its records as the chips are.
+void TopoSchanSm::doAskMainClientAgain(const std::vector<VlanId>& vlans) {
+  if (vlans.empty()) return;
+  for (const VlanId vlan : vlans) askAgain_.insert(vlan.value());
+  XactStatusApp* const mainClient = xactStatusAppDir()->xactStatusApp(AppId::appKelpTopoAgentSm);
+  if (mainClient && !mainClient->xactStatusHas(Bridging::VlanIdOrAnyOrNone::none())) {
+    mainClient->xactStatusIs(Bridging::VlanIdOrAnyOrNone::none());
+  }
+}
+
+std::vector<Bridging::VlanId> TopoSchanSm::doTakeVlansToAskAgain() {
+  std::vector<VlanId> vlans;
+  for (const U16 vlan : std::exchange(askAgain_, {})) vlans.emplace_back(vlan);
+  return vlans;
+}
+
+}  // namespace Hardware::KelpTopo
