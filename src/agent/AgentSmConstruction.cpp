@@ -65,7 +65,7 @@ void AgentSm::handleInitialized() {
   // does the name of a LAG that has lost its id meanwhile.
   flushSm()->writtenIs([this](const KelpMact::HostFlushKey& key) {
     topoShadow()->doRelease(key);
-    doSettleLagMapIdShadow(key.vlan);
+    doLetGoLagMapIdShadow(key.vlan);
   });
   doInitInterruptData();
 

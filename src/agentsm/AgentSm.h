@@ -397,8 +397,9 @@ class AgentSm : public Mox::PtrInterface {
   /// For an id that has been released: its entry keeps naming the port-channel while the records
   /// still hold its bit, and is cleared once none does. Tells whether a flush is owed under it.
   bool doReleaseLagMapIdShadow(LagMapId id);
-  /// The VLAN's records, or every VLAN's, may have let go of bits.
-  void doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan);
+  /// The VLAN's records, or every VLAN's, may have let go of bits: the entries of released ids
+  /// that no VLAN holds back any more are cleared, and those ids may be handed out again.
+  void doLetGoLagMapIdShadow(Bridging::VlanIdOrNone vlan);
 
   // Recovery after a restart.
   void doInitLagMapIdQueueFromShadow();

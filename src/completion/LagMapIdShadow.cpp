@@ -52,7 +52,7 @@ void LagMapIdShadow::entryDelAfter(LagMapId id, std::set<U16> vlans) {
   heldBack_[id] = std::move(vlans);
 }
 
-std::vector<LagMapId> LagMapIdShadow::doSettle(
+std::vector<LagMapId> LagMapIdShadow::doLetGo(
     std::optional<U16> vlan, const std::function<bool(U16 vlan, LagMapId id)>& holds) {
   std::vector<LagMapId> settled;
   for (auto& entry : heldBack_) {

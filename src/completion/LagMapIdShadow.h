@@ -38,8 +38,8 @@ class LagMapIdShadow : public Mox::PtrInterface {
   void entryDelAfter(LagMapId id, std::set<U16> vlans);
   /// Lets go of the VLAN, or of every VLAN, for the ids whose bit it no longer holds, and tells
   /// which entries no VLAN holds back any more.
-  std::vector<LagMapId> doSettle(std::optional<U16> vlan,
-                                 const std::function<bool(U16 vlan, LagMapId id)>& holds);
+  std::vector<LagMapId> doLetGo(std::optional<U16> vlan,
+                                const std::function<bool(U16 vlan, LagMapId id)>& holds);
 
  private:
   U32 entryOffset(LagMapId id) const;

@@ -86,7 +86,7 @@ void AgentSm::doPopulateTopoPortPostShadow(VlanId vlan, bool verify) {
     }
   }
   topoShadow()->doCommit(vlan);
-  doSettleLagMapIdShadow(vlan);
+  doLetGoLagMapIdShadow(vlan);
 }
 
 void AgentSm::doLeaveOutOfPreShadow(VlanId vlan, const BitVector& heldOut) {
@@ -152,16 +152,16 @@ bool AgentSm::doReleaseLagMapIdShadow(LagMapId id) {
   return true;
 }
 
-void AgentSm::doSettleLagMapIdShadow(Bridging::VlanIdOrNone vlan) {
+void AgentSm::doLetGoLagMapIdShadow(Bridging::VlanIdOrNone vlan) {
   const U32 ports = constants()->frontPanelPortsPerSystem();
   const auto holds = [&](U16 number, LagMapId id) {
     return topoShadow()->has(VlanId(number), ports + id.value());
   };
   const std::optional<U16> only = vlan ? std::optional(vlan.value()) : std::nullopt;
   bool ready = false;
-  for (const LagMapId id : lagMapIdShadow()->doSettle(only, holds)) {
+  for (const LagMapId id : lagMapIdShadow()->doLetGo(only, holds)) {
     doClearLagMapIdShadow(id);
-    ready |= lagMapIdPool()->doSettle(id);
+    ready |= lagMapIdPool()->doMarkSettled(id);
   }
   if (ready) doServeWaitingLags();
 }

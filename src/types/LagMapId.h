@@ -73,8 +73,9 @@ class LagMapIdPool : public Mox::PtrInterface {
     if (owed) settlingIs(id, true);
     freeLagMapIdEnq(id);
   }
-  /// Every flush owed under a free id has been written. Tells whether it was settling.
-  bool doSettle(LagMapId id) { return settlingDel(id); }
+  /// Every flush owed under a free id has been written: it may be handed out. Tells whether it
+  /// was settling.
+  bool doMarkSettled(LagMapId id) { return settlingDel(id); }
 
   // The port-channels that wait for an id.
   MOX_VALUES(waiting, Waiting, Fabra::IntfId, bool);

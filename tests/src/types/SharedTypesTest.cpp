@@ -85,8 +85,8 @@ TEST(LagMapIdPool, HandsOutAnIdUnderWhichAFlushIsOwedOnlyOnceItHasSettled) {
   EXPECT_TRUE(pool.allocate(Fabra::IntfId("Po3")).isNull());
   EXPECT_EQ(pool.lagOf(LagMapId(0)), first);
 
-  EXPECT_TRUE(pool.doSettle(LagMapId(0)));
-  EXPECT_FALSE(pool.doSettle(LagMapId(0)));
+  EXPECT_TRUE(pool.doMarkSettled(LagMapId(0)));
+  EXPECT_FALSE(pool.doMarkSettled(LagMapId(0)));
   EXPECT_EQ(pool.allocate(Fabra::IntfId("Po3")), LagMapId(0));
   EXPECT_EQ(pool.readyLagMapIds(), 0U);
 
