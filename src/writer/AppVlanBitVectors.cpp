@@ -40,13 +40,4 @@ bool AppVlanBitVectors::isTagged(Bridging::VlanId vlan, SpId port) const {
   return stored && stored->portVlanTagBV && stored->portVlanTagBV->data(port);
 }
 
-AppVlanBitVectors::PortBits AppVlanBitVectors::bitsOf(Bridging::VlanId vlan, SpId port) const {
-  const RequestVectors* const stored = vlans_.find(vlan);
-  if (!stored) return {};
-  const auto has = [&](const Mox::Ptr<BitVector>& bits) { return bits && bits->data(port); };
-  return {.member = has(stored->ingressPortVlanBV),
-          .tagged = has(stored->portVlanTagBV),
-          .excluded = has(stored->ingressExcludedPortVlanBV)};
-}
-
 }  // namespace Hardware::KelpTopo

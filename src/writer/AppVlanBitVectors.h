@@ -24,13 +24,6 @@ class AppVlanBitVectors : public Mox::PtrInterface {
   /// Adds the client's bits to `merged`, which must have all four vectors.
   void doMergeInto(const RequestVectors& merged, Bridging::VlanId vlan) const;
   bool isTagged(Bridging::VlanId vlan, SpId port) const;
-  /// What the client's last request of the VLAN says of one port.
-  struct PortBits {
-    bool member = false;
-    bool tagged = false;
-    bool excluded = false;
-  };
-  PortBits bitsOf(Bridging::VlanId vlan, SpId port) const;
 
  private:
   /// A vector that the request lacked is null.

@@ -68,7 +68,6 @@ Mox::Ptr<const BitVector> TopoSchanSm::heldOut(VlanId vlan) const {
 std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, VlanId first,
                                                                   VlanId last) const {
   std::vector<VlanId> vlans;
-  const bool mirror = mirrorDestPorts().data(port);
   const U32 perFap = constants()->frontPanelPortsPerFap();
   const FapId fap(static_cast<U16>(port / perFap));
   const U32 bit = port % perFap;
@@ -79,24 +78,16 @@ std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, Vla
     // A port that is neither held out nor in the entry can't be a member that is to leave.
     const std::span<const U8> entry = shadows_.ihpVlan->entryBytes(fap, number);
     if (!isHeldOut && !(entry[bit / 8] >> bit % 8 & 1)) continue;
-    const BitVector* const cables = vCablePorts(vlan);
-    const bool role = mirror || (cables && cables->data(port));
+    const bool role = mirrorAndVCablePorts(vlan)->data(port);
     if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
   }
   return vlans;
 }
 
-/// As the clients' last requests merge: a member of one that none excludes, and tagged by one.
+/// Whether the clients' last requests, as they merge, make the port a tagged member of the VLAN.
 bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
-  bool tagged = false;
-  bool member = false;
-  for (const auto& client : appVlanBitVectorsIterator()) {
-    const AppVlanBitVectors::PortBits bits = client.value->bitsOf(vlan, port);
-    if (bits.excluded) return false;
-    tagged |= bits.tagged;
-    member |= bits.member;
-  }
-  return tagged && member;
+  const RequestVectors merged = mergedRequest(vlan);
+  return merged.ingressPortVlanBV->data(port) && merged.portVlanTagBV->data(port);
 }
 
 /// A port that the writer leaves out, or lets back in, without the main client's request has left

@@ -53,13 +53,20 @@ void TopoSchanSm::doMergeFor(AppId app, VlanId vlan, bool verify) {
 
 void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
   MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
-  const Constants& sizes = *constants();
-  const RequestVectors merged{sizes.newPortVector(), sizes.newPortVector(), sizes.newPortVector(),
-                              sizes.newPortVector()};
-  for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
-  merged.ingressPortVlanBV->doClearBitsFrom(*merged.ingressExcludedPortVlanBV);
+  const RequestVectors merged = mergedRequest(vlan);
   xactConfigDir()->xactConfigIs(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,
                                 merged.portVlanTagBV, nullptr, verify);
+}
+
+/// A port is in an entry if one client puts it there, and in the ingress entry only while none
+/// excludes it. A port is tagged if one client tags it.
+RequestVectors TopoSchanSm::mergedRequest(VlanId vlan) const {
+  const Constants& sizes = *constants();
+  RequestVectors merged{sizes.newPortVector(), sizes.newPortVector(), sizes.newPortVector(),
+                        sizes.newPortVector()};
+  for (const auto& client : appVlanBitVectorsIterator()) client.value->doMergeInto(merged, vlan);
+  merged.ingressPortVlanBV->doClearBitsFrom(*merged.ingressExcludedPortVlanBV);
+  return merged;
 }
 
 void TopoSchanSm::handleXactConfig(VlanId vlan) {

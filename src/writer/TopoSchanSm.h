@@ -182,6 +182,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   void handleReplayDone();
   void doMergeFor(AppId app, VlanId vlan, bool verify);
   void mergeAndProgramBitVectors(VlanId vlan, bool verify);
+  /// What the clients' last requests of the VLAN come to.
+  RequestVectors mergedRequest(VlanId vlan) const;
   void handleXactConfig(VlanId vlan);
   void handleXactStatus(Bridging::VlanIdOrAnyOrNone key);
 
@@ -203,6 +205,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   void doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortId fapPortId, bool forwarding);
 
   // SpecialPorts.cpp
+  /// The mirror destinations and the VLAN's virtual-cable ports: those that it may not have as
+  /// tagged members.
   Mox::Ptr<BitVector> mirrorAndVCablePorts(VlanId vlan) const;
   bool isTagWanted(VlanId vlan, SpId port) const;
   U32 doRetag(const Retag& change);
