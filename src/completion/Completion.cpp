@@ -1,7 +1,6 @@
 // What the main client does when the writer has finished one of its requests.
 #include "agentsm/AgentSm.h"
 #include "backlog/VlanCodef.h"
-#include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {
 
@@ -26,9 +25,9 @@ void AgentSm::doOnHwProgrammingDone(Bridging::VlanIdOrAnyOrNone key) {
   if (key == Bridging::VlanIdOrAnyOrNone::none()) {
     // The mirror destinations or virtual cables have changed under the requests in flight, or the
     // ports that the writer holds out have changed under those of some VLANs.
-    xactStatusApp()->xactStatusDel(key);
+    const Mox::Ptr<XactStatus> completion = xactStatusApp()->xactStatusDel(key);
     vlanCodef()->doQueue(xactConfigApp()->xactConfigKeys());
-    vlanCodef()->doQueue(topoSchanSm()->doTakeVlansToAskAgain());
+    vlanCodef()->doQueue(completion->vlansToAskAgain());
     return;
   }
 

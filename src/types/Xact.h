@@ -6,6 +6,8 @@
 // post returns. The client then deletes both, and posts again if its request has been marked dirty.
 #pragma once
 
+#include <set>
+
 #include "types/BitVector.h"
 
 namespace Hardware::KelpTopo {
@@ -46,6 +48,9 @@ class XactConfig : public Mox::PtrInterface {
   /// The request is out of date, or the writer couldn't take it: post again after its completion.
   MOX_FIELD(dirty, bool);
   MOX_FIELD(cmdRingEnqueueVersion, U64, CmdRingConstants::invalidCmdRingVersion);
+  /// Of a merged request: it was made for one of the main client's, and so may let a port that the
+  /// writer holds out back in (see TopoSchanSm.h).
+  MOX_FIELD(forMainClient, bool);
 };
 
 /// The merged requests: one exists exactly while its VLAN's transaction is in flight.
@@ -84,7 +89,7 @@ class XactConfigAppDir : public Mox::Entity {
 
 /// Marks a VLAN's transaction as over. For VLAN none, it tells the main client that the tag bits of
 /// a mirror destination or a virtual cable have been withdrawn, or that the writer asks it to post
-/// again for some VLANs.
+/// again for the VLANs that it names.
 class XactStatus : public Mox::PtrInterface {
  public:
   explicit XactStatus(Bridging::VlanIdOrAnyOrNone vlan) : vlan_(vlan) {}
@@ -94,6 +99,9 @@ class XactStatus : public Mox::PtrInterface {
   /// each is tagged in it and also a mirror destination or one of its virtual-cable ports. Null for
   /// none. They have left the VLAN as far as the chips go.
   MOX_FIELD(heldOutPorts, Mox::Ptr<const BitVector>);
+  /// For VLAN none: the VLANs whose held-out ports have changed, by a role or by another client's
+  /// request, since the main client last heard of them. It is to post again for each.
+  MOX_FIELD(vlansToAskAgain, std::set<Bridging::VlanId>);
 };
 
 /// The completions of merged requests, which only the writer sees.

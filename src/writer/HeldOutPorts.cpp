@@ -25,19 +25,20 @@ Mox::Ptr<const BitVector> TopoSchanSm::conflictsOf(VlanId vlan, const BitVector&
   return conflicts;
 }
 
-/// The ports to leave out of the VLAN's membership entries. Only a request of the main client lets
-/// one back in: its records must know that the port carries the VLAN again, or it wouldn't be
-/// flushed when it leaves. So another client's request keeps out those that are out and that it
-/// would put into either entry, also one that it sends the VLAN but whose ingress it excludes, and
-/// the main client is asked to post again when that differs from the conflicts, or when the ports
-/// that are left out change under it. A verify pass only looks.
+/// The ports to leave out of the VLAN's membership entries. Only a merge `forMainClient` lets one
+/// back in: its records must know that the port carries the VLAN again, or it wouldn't be flushed
+/// when it leaves. So another client's request keeps out those that are out and that it would put
+/// into either entry, also one that it sends the VLAN but whose ingress it excludes, and the main
+/// client is asked to post again when that differs from the conflicts, or when the ports that are
+/// left out change under it. A verify pass only looks.
 Mox::Ptr<const BitVector> TopoSchanSm::doHoldOut(VlanId vlan, const BitVector& portmap,
                                                  const BitVector& portmapEgress,
-                                                 const BitVector& portmapTag, bool verify) {
+                                                 const BitVector& portmapTag, bool verify,
+                                                 bool forMainClient) {
   const Mox::Ptr<const BitVector> conflicts = conflictsOf(vlan, portmap, portmapTag);
   const Mox::Ptr<const BitVector> before = heldOut(vlan);
   Mox::Ptr<const BitVector> held = conflicts;
-  if (before && !mainClientMerges_) {
+  if (before && !forMainClient) {
     const Mox::Ptr<BitVector> requested = portmap.clone();
     requested->doOrEquals(portmapEgress);
     const Mox::Ptr<BitVector> kept = before->doAnd(*requested);
@@ -93,19 +94,23 @@ bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
 /// A port that the writer leaves out, or lets back in, without the main client's request has left
 /// or joined the VLAN all the same. The main client's next request of the VLAN hears of it at its
 /// completion, flushes the ports that have left, and so keeps its records as the chips are.
+///
+/// The VLANs go in the main client's completion for VLAN none, with those of one that it hasn't
+/// taken yet. A main client that hasn't joined yet asks for every programmed VLAN when it starts.
 void TopoSchanSm::doAskMainClientAgain(const std::vector<VlanId>& vlans) {
   if (vlans.empty()) return;
-  for (const VlanId vlan : vlans) askAgain_.insert(vlan.value());
   XactStatusApp* const mainClient = xactStatusAppDir()->xactStatusApp(AppId::appKelpTopoAgentSm);
-  if (mainClient && !mainClient->xactStatusHas(Bridging::VlanIdOrAnyOrNone::none())) {
-    mainClient->xactStatusIs(Bridging::VlanIdOrAnyOrNone::none());
+  if (!mainClient) return;
+  const auto none = Bridging::VlanIdOrAnyOrNone::none();
+  if (XactStatus* const waiting = mainClient->xactStatus(none)) {
+    std::set<VlanId> more = waiting->vlansToAskAgain();
+    more.insert(vlans.begin(), vlans.end());
+    waiting->vlansToAskAgainIs(std::move(more));
+    return;
   }
-}
-
-std::vector<Bridging::VlanId> TopoSchanSm::doTakeVlansToAskAgain() {
-  std::vector<VlanId> vlans;
-  for (const U16 vlan : std::exchange(askAgain_, {})) vlans.emplace_back(vlan);
-  return vlans;
+  const auto completion = Mox::make<XactStatus>(none);
+  completion->vlansToAskAgainIs({vlans.begin(), vlans.end()});
+  mainClient->xactStatusAdd(none, completion);
 }
 
 }  // namespace Hardware::KelpTopo

@@ -20,7 +20,7 @@ void TopoSchanSm::handleClientXactConfig(XactConfigApp& client, VlanId vlan) {
   }
   appVlanBitVectorsIs(client.app())->doStore(*request);
   if (!isReplayDone()) return;
-  doMergeFor(client.app(), vlan, request->verify());
+  mergeAndProgramBitVectors(client.app(), vlan, request->verify());
   request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
 }
 
@@ -38,24 +38,24 @@ void TopoSchanSm::handleReplayDone() {
   MOX_TRACE(8, "handleReplayDone restoring app bit vectors ");
   for (const auto& client : xactConfigAppDir()->xactConfigAppIterator()) {
     for (const auto& [vlan, request] : client.value->xactConfigIterator()) {
-      if (!xactConfigDir()->xactConfigHas(vlan)) doMergeFor(client.key, vlan, request->verify());
+      if (!xactConfigDir()->xactConfigHas(vlan)) {
+        mergeAndProgramBitVectors(client.key, vlan, request->verify());
+      }
       request->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
     }
   }
   doWithdrawDeferredTags();
 }
 
-void TopoSchanSm::doMergeFor(AppId app, VlanId vlan, bool verify) {
-  const bool outer = std::exchange(mainClientMerges_, app == AppId::appKelpTopoAgentSm);
-  mergeAndProgramBitVectors(vlan, verify);
-  mainClientMerges_ = outer;
-}
-
-void TopoSchanSm::mergeAndProgramBitVectors(VlanId vlan, bool verify) {
+/// For a request of `app`; the VLAN has no merged request in flight.
+void TopoSchanSm::mergeAndProgramBitVectors(AppId app, VlanId vlan, bool verify) {
   MOX_TRACE(8, "mergeAndProgramBitVectors VlanId: ", vlan);
   const RequestVectors merged = mergedRequest(vlan);
-  xactConfigDir()->xactConfigIs(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,
-                                merged.portVlanTagBV, nullptr, verify);
+  const Mox::Ptr<XactConfig> request =
+      xactConfigDir()->newXactConfig(vlan, merged.ingressPortVlanBV, merged.egressPortVlanBV,
+                                     merged.portVlanTagBV, nullptr, verify);
+  request->forMainClientIs(app == AppId::appKelpTopoAgentSm);
+  xactConfigDir()->xactConfigNotify(vlan);
 }
 
 /// A port is in an entry if one client puts it there, and in the ingress entry only while none
@@ -74,7 +74,7 @@ void TopoSchanSm::handleXactConfig(VlanId vlan) {
   const Mox::Ptr<XactConfig> merged = xactConfigDir()->xactConfig(vlan);
   if (!merged || !merged->portBitVector()) return;
   doWriteVlanTables(vlan, *merged->portBitVector(), *merged->portEgressBitVector(),
-                    *merged->portTagBitVector(), merged->verify());
+                    *merged->portTagBitVector(), merged->verify(), merged->forMainClient());
   merged->cmdRingEnqueueVersionIs(cmdRingConfig()->enqueueVersion());
 }
 

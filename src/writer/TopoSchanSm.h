@@ -91,10 +91,6 @@ class TopoSchanSm : public Mox::PtrInterface {
   /// The VLANs that have an ingress or egress member in the shadows, or a tag bit that the ports
   /// with a role don't account for.
   Mox::Ptr<HwVlans> getProgrammedVlans() const;
-  /// The VLANs whose held-out ports have changed, by a role or by another client's request, since
-  /// the main client last heard of them; it is to ask again for each. The writer tells it that
-  /// there are some with a completion for VLAN none.
-  std::vector<VlanId> doTakeVlansToAskAgain();
 
   MOX_INPUTS();
   MOX_INPUT(name);
@@ -180,8 +176,7 @@ class TopoSchanSm : public Mox::PtrInterface {
   void handleClientXactConfig(XactConfigApp& client, VlanId vlan);
   bool isReplayDone() const;
   void handleReplayDone();
-  void doMergeFor(AppId app, VlanId vlan, bool verify);
-  void mergeAndProgramBitVectors(VlanId vlan, bool verify);
+  void mergeAndProgramBitVectors(AppId app, VlanId vlan, bool verify);
   /// What the clients' last requests of the VLAN come to.
   RequestVectors mergedRequest(VlanId vlan) const;
   void handleXactConfig(VlanId vlan);
@@ -189,7 +184,7 @@ class TopoSchanSm : public Mox::PtrInterface {
 
   // VlanTables.cpp
   void doWriteVlanTables(VlanId vlan, const BitVector& portmap, const BitVector& portmapEgress,
-                         const BitVector& portmapTag, bool verify);
+                         const BitVector& portmapTag, bool verify, bool forMainClient);
   bool checkAndUpdateHwShadowVlan(FapId fap, VlanId vlan, const BitVector& portmap,
                                   const BitVector& portmapEgress, bool verify);
   bool checkAndUpdateHwShadowVlanTag(FapId fap, VlanId vlan, const BitVector& portmapTag,
@@ -218,7 +213,7 @@ class TopoSchanSm : public Mox::PtrInterface {
                                         const BitVector& portmapTag) const;
   Mox::Ptr<const BitVector> doHoldOut(VlanId vlan, const BitVector& portmap,
                                       const BitVector& portmapEgress, const BitVector& portmapTag,
-                                      bool verify);
+                                      bool verify, bool forMainClient);
   Mox::Ptr<const BitVector> heldOut(VlanId vlan) const;
   /// Those of the VLANs from `first` to `last` whose entries leave the port out while its role no
   /// longer asks that, or keep it while its role now does: a request of each puts that right.
@@ -240,9 +235,6 @@ class TopoSchanSm : public Mox::PtrInterface {
   std::map<U16, Mox::Ptr<const BitVector>> heldOut_;
   /// Those whose write in flight leaves the main client out of step, unless it is its own.
   std::set<U16> mainClientOwed_;
-  std::set<U16> askAgain_;
-  /// The merge under way is for a request of the main client.
-  bool mainClientMerges_ = false;
   /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
   const Mox::Ptr<BitVector> deferredWithdrawals_ = constants()->newPortVector();
 };

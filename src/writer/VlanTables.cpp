@@ -19,7 +19,7 @@ bool isEmpty(std::span<const U8> entry) {
 
 void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
                                     const BitVector& portmapEgress, const BitVector& portmapTag,
-                                    bool verify) {
+                                    bool verify, bool forMainClient) {
   MOX_TRACE(8, "doWriteVlanTables");
   const Blinklog::BlockTimerMsg timer(__func__);
   MOX_TRACE(4, "doWriteVlanTables: Vlan ", vlan, ", verify ", verify);
@@ -28,7 +28,7 @@ void TopoSchanSm::doWriteVlanTables(VlanId vlan, const BitVector& portmap,
 
   const Mox::Ptr<TopoSchanCmds> cmds = topoSchanCmdsFactory(vlan.value());
   const Mox::Ptr<const BitVector> heldOut =
-      doHoldOut(vlan, portmap, portmapEgress, portmapTag, verify);
+      doHoldOut(vlan, portmap, portmapEgress, portmapTag, verify, forMainClient);
   const BitVector* ingressPorts = &portmap;
   const BitVector* egressPorts = &portmapEgress;
   Mox::Ptr<BitVector> keptIngress;

@@ -82,7 +82,7 @@ TEST_F(Writer, LeavesOutTheTaggedMembersWithARoleAloneAndSaysWhichInTheCompletio
   EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1, port));
   EXPECT_EQ(heldOut(), (std::map<U16, Ports>{{10, {port, 6}}}));
   post(10, {.members = {1, port, 6, 7, 130}, .tagged = {port, 6, 7}, .verify = true});
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), IsEmpty());
+  EXPECT_THAT(takeVlansToAskAgain(), IsEmpty());
 
   // Another client's tag counts as well. The main client is asked to post again, and hears.
   post(20, {.members = {port}, .tagged = {port}}, subIntfApp);
@@ -90,16 +90,15 @@ TEST_F(Writer, LeavesOutTheTaggedMembersWithARoleAloneAndSaysWhichInTheCompletio
   EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1));
   EXPECT_EQ(heldOut(subIntfApp), (std::map<U16, Ports>{{20, {port}}}));
   EXPECT_EQ(completed().back(), 0);
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(20)));
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(20)));
   post(20, {.members = {1, port}});
   EXPECT_EQ(heldOut(), (std::map<U16, Ports>{{10, {port, 6}}, {20, {port}}}));
 
   // So is it for each VLAN that a role leaves out of step.
   mirror(port, false);
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(),
-              ElementsAre(Bridging::VlanId(10), Bridging::VlanId(20)));
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10), Bridging::VlanId(20)));
   vCable(6, 10, false);
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, 7));
   post(10, {.members = {1, port, 6, 7, 130}, .tagged = {port, 6, 7}});
   post(20, {.members = {1, port}});
@@ -108,10 +107,10 @@ TEST_F(Writer, LeavesOutTheTaggedMembersWithARoleAloneAndSaysWhichInTheCompletio
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1, port, 6, 7));
   EXPECT_THAT(onChip(Table::ihpVlan, 20), ElementsAre(1, port));
   EXPECT_THAT(heldOut(), IsEmpty());
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), IsEmpty());
+  EXPECT_THAT(takeVlansToAskAgain(), IsEmpty());
 
   mirror(port, true);
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
 }
 
 TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
@@ -138,7 +137,7 @@ TEST_F(Writer, AnotherClientThatExcludesTheIngressOfAPortLeftOutDoesNotLetItBack
   post(10, {.excluded = {port}}, mappingApp);
   settle();
   EXPECT_THAT(onChip(Table::egqVsi, 10), ElementsAre(1));
-  EXPECT_THAT(writer->doTakeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
   post(10, {.members = {1, port}, .tagged = {port}});
   settle();
   EXPECT_THAT(onChip(Table::ihpVlan, 10), ElementsAre(1));
@@ -176,6 +175,20 @@ TEST_F(Writer, TheMainClientHearsOnceOfWithdrawalsThatCompleteTogether) {
   board.releaseRing();
   settle();
   EXPECT_THAT(completed(), ElementsAre(0));
+}
+
+TEST_F(Writer, ACompletionForVlanNoneThatTheMainClientHasNotTakenGathersTheVlansToAskAgain) {
+  post(10, {.members = {6}, .tagged = {6}});
+  post(20, {.members = {7}, .tagged = {7}});
+  settle();
+  // The main client stops listening, and its completions wait.
+  clients[mainApp] = nullptr;
+  vCable(6, 10, true);
+  vCable(7, 20, true);
+  const XactStatus* const waiting = writer->xactStatusAppDir()->xactStatusApp(mainApp)->xactStatus(
+      Bridging::VlanIdOrAnyOrNone::none());
+  ASSERT_TRUE(waiting);
+  EXPECT_THAT(waiting->vlansToAskAgain(), ElementsAre(Bridging::VlanId(10), Bridging::VlanId(20)));
 }
 
 TEST_F(Writer, AVirtualCableOfAnEarlierRunCanBeWithdrawn) {

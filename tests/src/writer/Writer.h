@@ -56,7 +56,11 @@ class Client : public Mox::PtrInterface {
     } else {
       heldOut.erase(key.value());
     }
-    if (key.value() == 0) return;
+    if (key.value() == 0) {
+      const std::set<Bridging::VlanId> vlans = completion->vlansToAskAgain();
+      askedAgain.insert(vlans.begin(), vlans.end());
+      return;
+    }
     const auto request = requests_->xactConfigDel(Bridging::VlanId(key.value()));
     if (request->dirty()) post(key.value(), posted_[key.value()]);
   }
@@ -64,6 +68,8 @@ class Client : public Mox::PtrInterface {
   std::vector<U16> completed;
   /// By VLAN, what the last completion said the writer had left out.
   std::map<U16, Ports> heldOut;
+  /// What the completions for VLAN none asked to post again for.
+  std::set<Bridging::VlanId> askedAgain;
 
  private:
   using StatusReactor = XactStatusReactor<XactStatusApp, Client>;
@@ -131,6 +137,11 @@ class Writer : public testing::Test {
   }
   const std::vector<U16>& completed(AppId app = mainApp) { return clients[app]->completed; }
   const std::map<U16, Ports>& heldOut(AppId app = mainApp) { return clients[app]->heldOut; }
+  /// The VLANs that the main client has been asked to post again for since the last call.
+  std::vector<Bridging::VlanId> takeVlansToAskAgain() {
+    const std::set<Bridging::VlanId> vlans = std::exchange(clients[mainApp]->askedAgain, {});
+    return {vlans.begin(), vlans.end()};
+  }
 
   U32 spId(U32 fap, U32 port) const {
     return fap * writer->constants()->frontPanelPortsPerFap() + port;
