@@ -1,5 +1,5 @@
 // The ports that the writer leaves out of a VLAN's membership entries for their role, and how the
-// main client is brought to hear of them.
+// main client is brought to hear of them (see TopoSchanSm.h).
 #include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {

@@ -5,6 +5,22 @@
 // client has replayed its state, so a restart disturbs no entry that is already right. It also
 // writes the STP tables, and keeps mirror, virtual-cable and recirculation ports tagged.
 //
+// Held-out ports. A mirror destination, or a virtual-cable port of the VLAN, is tagged in the VLAN
+// whatever the clients ask, and can't also be a member that the merged request tags. The writer,
+// and nobody else, leaves such a port out of the VLAN's ingress and egress entries for as long as
+// that lasts, and programs every other port and the tag entry as asked. Only a merge for a request
+// of the main client (`XactConfig::forMainClient`) lets a port back in, because the main client's
+// records must know every port that carries the VLAN in order to flush it when it leaves; another
+// client's request keeps out those that are out. The main client hears of them in two ways:
+//
+// - The completion of each VLAN names the ports held out of it (`XactStatus::heldOutPorts`), and
+//   the main client counts them as gone from the VLAN.
+// - When they change without a request of the main client, by a role that comes or goes or by
+//   another client's request, the writer names the VLAN in the main client's completion for VLAN
+//   none (`XactStatus::vlansToAskAgain`), and the main client posts again for it.
+//
+// The rules are in HeldOutPorts.cpp.
+//
 // A completion runs the clients' handlers, which may enter the writer again. The shadows survive
 // it; its destruction writes nothing, and what is still on the ring is made good by the download
 // with which the next writer starts.
