@@ -63,7 +63,7 @@ void Board::checkChips(const std::string& folder, const Hardware::Kelp::Status& 
 
 Mox::Ptr<Fresco::Status> Board::newFrescoStatus(const std::string& folder,
                                                 const Hardware::Kelp::Status& box) {
-  const auto status = Mox::make<Fresco::Status>("frescoStatus");
+  auto status = Mox::make<Fresco::Status>("frescoStatus");
   status->folderIs(folder);
   status->regionSizeIs(regionBytesPerFap * box.maxFapsInSystem());
   status->readyIs(true);

@@ -84,7 +84,9 @@ void ChipFile::check(const std::string& path, const Hardware::Kelp::Status& box)
   checkedSize(path, slotsOf(box).back().end);
   std::ifstream file(path, std::ios::binary);
   Label found;
-  if (file.read(reinterpret_cast<char*>(&found), sizeof found)) checkLabel(path, found, labelOf(box));
+  if (file.read(reinterpret_cast<char*>(&found), sizeof found)) {
+    checkLabel(path, found, labelOf(box));
+  }
 }
 
 const ChipModel& ChipFile::model(U32 fap) const {
