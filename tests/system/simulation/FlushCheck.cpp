@@ -142,8 +142,8 @@ bool FlushCheck::carries(const Model& model, const Member& member) {
 bool FlushCheck::onChips(const Member& member) const {
   const auto& [vlan, intf] = member;
   const auto acting = actingFor_.find(intf);
-  // One that acts for no port can't be told from the chips.
-  if (acting == actingFor_.end() || acting->second.empty()) return true;
+  // A port-channel is on the chips only through its ports; a port that acts for none can't be told.
+  if (acting == actingFor_.end() || acting->second.empty()) return !intf.isPortChannel();
   return std::ranges::any_of(acting->second, [&](const Place& place) {
     return chips_.anyCoreHas(place.fap, Sim::Table::ihpVlan, vlan.value(), place.port) ||
            chips_.anyCoreHas(place.fap, Sim::Table::egqVsi, vlan.value(), place.port);
