@@ -180,15 +180,21 @@ class FewMapIds : public Lags {
 
   static std::string lag(int number) { return "Port-Channel" + std::to_string(number); }
   static constexpr int mapIds = 32;
+
+  /// Gives each of Port-Channel`first` to Port-Channel32 one member, Ethernet`number + offset`, so
+  /// that they hold the ids from the first on.
+  void takeIdsFrom(int first, int offset) {
+    for (int number = first; number <= mapIds; ++number) {
+      joinLag("Ethernet" + std::to_string(number + offset), lag(number));
+    }
+  }
 };
 
 TEST_F(FewMapIds, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBeforeItIsFlushed) {
   addVlan(10, {trunk("Ethernet1"), trunk(lag(1))});
   joinLag("Ethernet3", lag(1));
   // So that its id is the only one left to hand out.
-  for (int number = 2; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
-  }
+  takeIdsFrom(2, 10);
   settle();
   const int id = mapId(lag(1));
   takeFlushes();
@@ -213,9 +219,7 @@ TEST_F(FewMapIds, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBefore
 TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
   addVlan(10, {trunk(lag(1)), trunk(lag(100)), trunk("Ethernet4")});
   joinLag("Ethernet3", lag(1));
-  for (int number = 2; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
-  }
+  takeIdsFrom(2, 10);
   settle();
   joinLag("Ethernet1", lag(100));
   settle();
@@ -246,9 +250,7 @@ TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
 
 TEST_F(FewMapIds, AnIdHeldByMembersOutsideThePortMapPassesOnWhenTheyLeave) {
   addVlan(10, {trunk(lag(100))});
-  for (int number = 1; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
-  }
+  takeIdsFrom(1, 10);
   settle();
   joinLag("Ethernet1", lag(100));
   settle();
@@ -272,9 +274,7 @@ TEST_F(FewMapIds, AnIdHeldByMembersOutsideThePortMapPassesOnWhenTheyLeave) {
 
 TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
   addVlan(10, {trunk(lag(100))});
-  for (int number = 1; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 1), lag(number));
-  }
+  takeIdsFrom(1, 1);
   settle();
   const int id = mapId(lag(mapIds));
 
@@ -289,9 +289,7 @@ TEST_F(FewMapIds, LastIdPassesOnThoughItsFormerMemberHasNotBeenProcessedYet) {
 TEST_F(FewMapIds, IdKeptForAMemberStillToBeProcessedIsGivenBackWhenTheMemberGoesElsewhere) {
   addVlan(10, {trunk(lag(1)), trunk(lag(100))});
   joinLag("Ethernet3", lag(1));
-  for (int number = 2; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 20), lag(number));
-  }
+  takeIdsFrom(2, 20);
   settle();
   const int id = mapId(lag(1));
   takeFlushes();
@@ -322,9 +320,7 @@ TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverG
   addVlan(10, {access("Ethernet1"), trunk(lag(41))});
   addVlan(20, {access("Ethernet1")});
   if (owed) addMember(20, trunk(lag(1)));
-  for (int number = 1; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 100), lag(number));
-  }
+  takeIdsFrom(1, 100);
   settle();
   joinLag("Ethernet3", lag(40));
   joinLag("Ethernet4", lag(40));
@@ -356,9 +352,7 @@ TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverG
 TEST_F(FewMapIds, WaiterWhoseMembersMoveToAnotherWaiterGivesUpItsTurn) {
   addVlan(10, {trunk(lag(40))});
   addVlan(20, {trunk(lag(41))});
-  for (int number = 1; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 100), lag(number));
-  }
+  takeIdsFrom(1, 100);
   settle();
   joinLag("Ethernet1", lag(40));
   joinLag("Ethernet2", lag(40));
@@ -385,9 +379,7 @@ TEST_F(FewMapIds, StateOfAFormerMemberWhoseIdIsPassedOnWaitsForItsVlans) {
   addVlan(30, {trunk("Ethernet3"), trunk(lag(1))});
   addVlan(40, {trunk(lag(100))});
   joinLag("Ethernet3", lag(1));
-  for (int number = 2; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
-  }
+  takeIdsFrom(2, 10);
   settle();
   ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
 
@@ -415,9 +407,7 @@ TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyA
   addVlan(30, {trunk(lag(102)), trunk("Ethernet4")});
   // One member each is enough, mapped or not.
   joinLag("Ethernet3", lag(1));
-  for (int number = 2; number <= mapIds; ++number) {
-    joinLag("Ethernet" + std::to_string(number + 10), lag(number));
-  }
+  takeIdsFrom(2, 10);
   settle();
   const int firstFreed = mapId(lag(1));
 
