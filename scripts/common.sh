@@ -1,5 +1,10 @@
-# Shared by the scripts, which source it. It makes the project's root the current directory.
+# Shared by the scripts, which source it. It makes the project's root the current directory. A
+# script's use is its head comment, which -h or --help as its first word prints.
 set -euo pipefail
+if [[ ${1-} == -h || ${1-} == --help ]]; then
+  sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+  exit 0
+fi
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Installs those of the given Debian packages that are missing, as root or through sudo; without
