@@ -54,7 +54,7 @@ void enableTrace(std::string_view setting) {
     throw Mox::Exception("no such facility; there are " + names);
   }
   const S64 level =
-      inRange(Mox::parseInteger(setting.substr(equals + 1)), 0, Mox::TraceHandle::maxLevel);
+      keyIn(setting.substr(equals + 1), range("a trace level", 0, Mox::TraceHandle::maxLevel));
   Mox::traceHandle(facility).levelIs(static_cast<int>(level));
 }
 

@@ -39,7 +39,7 @@ Shape<Config> bridgingConfig() {
 Shape<Topology::Config> topologyConfig() {
   const auto port = record<Topology::TopoPortConfig>({
       SIM_ATTRIBUTE(Topology::TopoPortConfig, state, portState()),
-      SIM_ATTRIBUTE(Topology::TopoPortConfig, fdbFlush, counter()),
+      SIM_ATTRIBUTE(Topology::TopoPortConfig, fdbFlush, counter("a flush count")),
   });
   const auto topology = only(SIM_OBJECTS(Topology::TopoConfig, topoPortConfig, anyIntf, port));
   const auto topologyName = reference<Topology::TopoConfig>(anyName, SIM_METHOD(name));
@@ -63,7 +63,8 @@ Shape<Lag::Input::Config> lagConfig() {
 }
 
 Shape<EthIntfStatusDir> ethIntfStatus() {
-  const auto model = number<ForwardingModel>(0, static_cast<S64>(ForwardingModel::reserved));
+  const auto model = number<ForwardingModel>(
+      range("a forwarding model", 0, static_cast<S64>(ForwardingModel::reserved)));
   const auto intf = record<EthIntfStatus>({
       SIM_ATTRIBUTE(EthIntfStatus, forwardingModel, model),
       SIM_VALUES(EthIntfStatus, forwardingModelInputs, anyName, flag()),
@@ -85,8 +86,8 @@ Shape<VcableVlanTrans> vcableStatus() {
   };
   return only<VcableVlanTrans>(
       {"defaultEve",
-       values<VcableVlanTrans>(anyIntf, number<U16>(VlanId::first, VlanId::last),
-                               SIM_METHOD(defaultEveKeys), get, set, SIM_METHOD(defaultEveDel))});
+       values<VcableVlanTrans>(anyIntf, number<U16>(vlans()), SIM_METHOD(defaultEveKeys), get, set,
+                               SIM_METHOD(defaultEveDel))});
 }
 
 Shape<VlanXlateStatusDir> vlanXlateStatus() {
@@ -94,7 +95,7 @@ Shape<VlanXlateStatusDir> vlanXlateStatus() {
       SIM_ATTRIBUTE(VlanXlateMapping, nativeVlanId, vlanOrNone()),
       SIM_ATTRIBUTE(VlanXlateMapping, mappedVlanId, vlanOrNone()),
   }));
-  const auto vlan = number<VlanIdOrNone>(VlanId::first, VlanId::last);
+  const auto vlan = number<VlanIdOrNone>(vlans());
   const auto intf = record<VlanXlateStatus>({
       SIM_VALUES(VlanXlateStatus, hwIngressVlanXlate, vlanKey, vlan),
       SIM_VALUES(VlanXlateStatus, hwEgressVlanXlate, vlanKey, vlanOrNone()),
@@ -110,8 +111,13 @@ Shape<SubIntfConfigDir> subIntfConfig() {
 }
 
 Shape<SubIntfStatusDir> subIntfStatus() {
-  const auto intf = only(SIM_ATTRIBUTE(SubIntfStatus, state, counter()));
+  const auto intf = only(SIM_ATTRIBUTE(SubIntfStatus, state, counter("a state")));
   return only(SIM_OBJECTS(SubIntfStatusDir, intfStatus, subIntf, intf));
+}
+
+U32 interruptKey(std::string_view text) {
+  return static_cast<U32>(
+      keyIn(text, range("an interrupt id", 0, std::numeric_limits<U32>::max())));
 }
 
 /// The entity has one collection, keyed by device and interrupt; a document has two levels.
@@ -131,7 +137,7 @@ Shape<KelpInterruptStatus> interruptStatus() {
       for (const auto& [id, count] : counts) status.interruptIs({device, id}, count);
     }
   };
-  const auto devices = plainMap(anyName, plainMap(Mox::fromText<U32>, counter()));
+  const auto devices = plainMap(anyName, plainMap(interruptKey, counter("a count")));
   return only<KelpInterruptStatus>(
       {"interrupt", attribute<KelpInterruptStatus>(devices, get, set)});
 }

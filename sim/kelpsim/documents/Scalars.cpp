@@ -32,12 +32,26 @@ IntfId subIntf(std::string_view name) {
   return require(intf.isSubIntf(), intf, "a subinterface");
 }
 
-S64 inRange(S64 number, S64 least, S64 most) {
-  if (number < least || number > most) {
-    Mox::throwRangeException(Mox::join({number, " is not within ", least, " to ", most}));
-  }
+Range range(std::string_view kind, S64 least, S64 most) {
+  return {least, most, Mox::join({kind, " is ", least, " to ", most})};
+}
+
+Range orNone(Range range, S64 none) {
+  range.least = std::min(range.least, none);
+  range.most = std::max(range.most, none);
+  range.says += Mox::join({", or ", none, " for none"});
+  return range;
+}
+
+Range vlans() { return range("a VLAN", Bridging::VlanId::first, Bridging::VlanId::last); }
+
+S64 keyIn(std::string_view text, const Range& range) {
+  const S64 number = Mox::parseInteger(text);
+  if (!range.holds(number)) Mox::throwRangeException(range.says);
   return number;
 }
+
+Bridging::VlanId vlanKey(std::string_view text) { return Bridging::VlanId(keyIn(text, vlans())); }
 
 Shape<bool> flag() {
   return scalar<bool>([](const Json& json) { return json.flag(); },
@@ -49,10 +63,12 @@ Shape<std::string> text() {
                              [](const std::string& value, JsonWriter& out) { out.text(value); });
 }
 
-Shape<U32> counter() { return number<U32>(0, std::numeric_limits<U32>::max()); }
+Shape<U32> counter(std::string_view kind) {
+  return number<U32>(range(kind, 0, std::numeric_limits<U32>::max()));
+}
 
 Shape<Bridging::VlanIdOrNone> vlanOrNone() {
-  return number<Bridging::VlanIdOrNone>(0, Bridging::VlanId::last);
+  return number<Bridging::VlanIdOrNone>(orNone(vlans(), 0));
 }
 
 }  // namespace Sim

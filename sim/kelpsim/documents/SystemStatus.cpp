@@ -13,18 +13,21 @@ using Fabra::IntfId;
 
 constexpr S64 mostFaps = 64;
 
-FapId fapKey(std::string_view text) {
-  return FapId(inRange(Mox::parseInteger(text), 0, mostFaps - 1));
-}
+Range fapIds() { return range("a FAP", 0, mostFaps - 1); }
+Range systemPorts() { return range("a system port", 0, SystemPhyPortId::max().value()); }
+
+FapId fapKey(std::string_view text) { return FapId(keyIn(text, fapIds())); }
 
 SystemPhyPortId systemPortKey(std::string_view text) {
-  return SystemPhyPortId(inRange(Mox::parseInteger(text), 0, SystemPhyPortId::max().value()));
+  return SystemPhyPortId(keyIn(text, systemPorts()));
 }
 
 RecircPort recircKey(std::string_view text) {
   const size_t slash = text.find('/');
   if (slash == text.npos) throw Mox::Exception("expected FAP/number");
-  return {fapKey(text.substr(0, slash)), Mox::fromText<U16>(text.substr(slash + 1))};
+  const Range numbers =
+      range("the number of a recirculation port", 0, std::numeric_limits<U16>::max());
+  return {fapKey(text.substr(0, slash)), static_cast<U16>(keyIn(text.substr(slash + 1), numbers))};
 }
 
 Shape<FapType> fapType() {
@@ -90,10 +93,10 @@ Shape<Status> portMap() {
   };
   const auto name = scalar<IntfId>([](const Json& json) { return ethernetPort(json.text()); },
                                    [](IntfId id, JsonWriter& out) { out.text(id.stringValue()); });
-  const auto fapPort = number<FapPortId>(0, noFapPortId - 1, noFapPortId);
+  const auto fapPort = number<FapPortId>(range("a FAP port", 0, noFapPortId - 1), noFapPortId);
   const auto entry = record<Port>({
       {"intfName", member(&Port::intfName, omittedIf(IntfId(), name))},
-      {"fapId", member(&Port::fapId, omittedIf(FapId(), number<FapId>(0, mostFaps - 1)))},
+      {"fapId", member(&Port::fapId, omittedIf(FapId(), number<FapId>(fapIds())))},
       {"fapPortId", member(&Port::fapPortId, omittedIf(noFapPortId, fapPort))},
   });
   return values<Status>(systemPortKey, entry, SIM_METHOD(portMapKeys), get, set, remove);
@@ -143,15 +146,16 @@ std::vector<Field<Status>> boxFields() {
   return {
       SIM_ATTRIBUTE(Status, fixedSystem, flag()),
       SIM_ATTRIBUTE(Status, oldestFapInSystem, fapType()),
-      SIM_ATTRIBUTE(Status, maxFapsInSystem, number<U16>(1, mostFaps)),
+      SIM_ATTRIBUTE(Status, maxFapsInSystem, number<U16>(range("the number of FAPs", 1, mostFaps))),
       {"fap", faps()},
   };
 }
 
 Shape<Status> systemStatus() {
-  const auto systemPort = number<SystemPhyPortId>(0, SystemPhyPortId::max().value());
+  const auto systemPort = number<SystemPhyPortId>(systemPorts());
   // The chips give 64, the null id, to a port that they list without a member id.
-  const auto memberId = number<LagMemberId>(0, LagMemberId::null().value());
+  const auto memberId = number<LagMemberId>(
+      orNone(range("a LAG member id", 0, LagMemberId::max().value()), LagMemberId::null().value()));
   const auto lag = record<LagStatus>({SIM_VALUES(LagStatus, memberId, ethernetPort, memberId)});
 
   std::vector<Field<Status>> fields = boxFields();
@@ -160,7 +164,7 @@ Shape<Status> systemStatus() {
                                   SIM_VALUES(Status, recircPort, recircKey, systemPort),
                                   SIM_OBJECTS(Status, lagStatus, portChannel, lag),
                                   SIM_ATTRIBUTE(Status, portMapValid, flag()),
-                                  SIM_ATTRIBUTE(Status, portMapVersionNumber, counter()),
+                                  SIM_ATTRIBUTE(Status, portMapVersionNumber, counter("a version")),
                               });
   return record(fields);
 }

@@ -107,8 +107,7 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
       {at("a\\n%s", ""), "a?%s: no such path"},
       {at("bridging/vlanxlate/status", ""), "can only be read"},
       {vlans(R"("10": null, "5000": {})"),
-       "standard input: bridging/config: vlanConfig: 5000: VlanId::value < 1 or > 4094 not "
-       "allowed"},
+       "standard input: bridging/config: vlanConfig: 5000: a VLAN is 1 to 4094\n"},
       {vlans(R"("10": null)") + vlans(R"("9-8": {})"),
        "document 2: bridging/config: vlanConfig: 9-8"},
       {vlans(R"("10": {"intfs": {}})"), "10: intfs: no such field"},
@@ -116,18 +115,44 @@ TEST_F(Documents, ABadOneIsRefusedWithItsPlaceAndChangesNothing) {
       {vlans(R"("10": {"intf": {"Eth1": true}})"), "invalid interface name: Eth1"},
       {vlans(R"("1-4094": {"intf": {)" + manyMembers + "}}"), "too many entries"},
       {at("lag/input/config/cli", R"("phyIntf": {"Et1": {"lag": "Et2"}})"), "not a port-channel"},
-      {at("hardware/kelp/vcable/vtStatus", R"("defaultEve": {"Et1": 4095})"), "not within 1 to"},
+      {at("hardware/kelp/vcable/vtStatus", R"("defaultEve": {"Et1": 4095})"),
+       "defaultEve: Et1: 4095: a VLAN is 1 to 4094\n"},
       {at(systemStatus, R"("portMap": {"2": {"fapPortId": 1}})"), "FAP port 0/1 is also port 1"},
       {at(systemStatus, R"("portMap": {"9": {"intfName": "Et1"}})"), "Ethernet1 is also port 1"},
       {at(systemStatus, R"("portMap": {"200": null})"), "port 200 is not on FAP 0"},
       {at(systemStatus, R"("lagStatus": {"Po1": {"memberId": {"Et3": 65}}})"),
-       "not within 0 to 64"},
+       "memberId: Et3: 65: a LAG member id is 0 to 63, or 64 for none\n"},
       {at(systemStatus, R"("fap": {"1": {"name": "Other"}})"), "fap: describes the box"},
   };
   start(example("jericho"));
   const std::string before = state();
   for (const auto& [document, reason] : cases) expectRefusal({"apply", "-"}, document, reason);
   EXPECT_EQ(state(), before);
+}
+
+TEST_F(Documents, ANumberOutOfRangeIsRefusedInTheWordsOfItsKind) {
+  const std::string xlate = "hardware/kelp/vlanmapping/status";
+  const std::pair<std::string, std::string> cases[] = {
+      {vlans(R"("4090-4095": {})"), "vlanConfig: 4090-4095: a VLAN is 1 to 4094\n"},
+      {at("bridging/config", R"("switchIntfConfig": {"Et2.300": {"vlan": 4095}})"),
+       "vlan: 4095: a VLAN is 1 to 4094, or 0 for none\n"},
+      {at(xlate, R"("vlanXlateStatus": {"Et1": {"hwIngressVlanXlate": {"0": 10}}})"),
+       "hwIngressVlanXlate: 0: a VLAN is 1 to 4094\n"},
+      {at(xlate, R"("vlanXlateStatus": {"Et1": {"hwEgressVlanXlate": {"10": 5000}}})"),
+       "hwEgressVlanXlate: 10: 5000: a VLAN is 1 to 4094, or 0 for none\n"},
+      {at(systemStatus, R"("portMap": {"4096": {"fapId": 0, "fapPortId": 9}})"),
+       "portMap: 4096: a system port is 0 to 4095\n"},
+      {at(systemStatus, R"("portMap": {"1": {"fapId": 64}})"), "fapId: 64: a FAP is 0 to 63\n"},
+      {at(systemStatus, R"("portMap": {"1": {"fapPortId": 256}})"),
+       "fapPortId: 256: a FAP port is 0 to 255\n"},
+      {at(systemStatus, R"("recircPort": {"0/0": -1})"), "0/0: -1: a system port is 0 to 4095\n"},
+      {at(systemStatus, R"("maxFapsInSystem": 65)"), "65: the number of FAPs is 1 to 64\n"},
+      {at("hardware/kelp/interrupt/fap", R"("interrupt": {"Fap0": {"10458": -1}})"),
+       "10458: -1: a count is 0 to 4294967295\n"},
+  };
+  start(example("jericho"));
+  for (const auto& [document, reason] : cases) expectRefusal({"apply", "-"}, document, reason);
+  EXPECT_EQ(kelpsim({"chips", "5000"}).err, "5000: a VLAN is 1 to 4094\n");
 }
 
 TEST_F(Documents, APathThatIsntThereIsAnsweredWithThoseBelowItOrWithAll) {

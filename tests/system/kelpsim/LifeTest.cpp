@@ -117,7 +117,7 @@ TEST_F(Life, AnUnknownTraceFacilityIsRefused) {
   for (const auto& [trace, reason] : std::initializer_list<std::pair<const char*, const char*>>{
            {"TopoSchn=3", "--trace TopoSchn=3: no such facility; there are KelpTopoAgent, "},
            {"KelpTopoAgent", "--trace KelpTopoAgent: expected FACILITY=LEVEL"},
-           {"KelpTopoAgent=10", "not within 0 to 9"}}) {
+           {"KelpTopoAgent=10", "--trace KelpTopoAgent=10: a trace level is 0 to 9\n"}}) {
     const Outcome outcome = Process(run(trace), example("arad")).wait();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
@@ -210,7 +210,7 @@ TEST_F(Life, NoClientCrashesItHangsItOrKeepsItAwake) {
   while (stalled.size() < 300) stalled.push_back(connectAndSend("kelp"));
 
   expectRefusal({"get", "../x"}, "", "../x: no such path");
-  expectRefusal({"chips", "0"}, "", "VlanId::value");
+  expectRefusal({"chips", "0"}, "", "0: a VLAN is 1 to 4094");
   expectRefusal({"call", "agentSm", "explode"}, "", "no such operation");
   expectRefusal({"call", "agentSm", "processFlushRequest", "0", "", "flushTypeFdbFlush"}, "",
                 "needs a VLAN or an interface");
