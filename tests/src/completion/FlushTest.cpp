@@ -88,6 +88,21 @@ TEST_F(Flushes, APortThatLeftThePortMapIsNotMistakenForAllPorts) {
   EXPECT_THAT(takeFlushes(), IsEmpty());
 }
 
+TEST_F(Flushes, APortThatMovesAndLeavesItsVlanBeforeTheVersionIsProgrammedIsFlushedByName) {
+  addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
+  settle();
+
+  // Ethernet2 takes the place of Ethernet3, which leaves the port map, and leaves VLAN 10 before
+  // the agent has programmed it under the new numbers: its old place names no port now.
+  unmapPort("Ethernet3");
+  placePort("Ethernet2", 0, 3);
+  raisePortMapVersion();
+  removeMember(10, "Ethernet2");
+  settle();
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+  EXPECT_THAT(takeFlushes(), ElementsAre("10/Ethernet2"));
+}
+
 TEST_F(Flushes, APortThatMovesOntoTheBitOfOneWhoseFlushWaitsIsFlushedAsItLeaves) {
   addVlan(10, {trunk("Ethernet1"), trunk("Ethernet2")});
   settle();
