@@ -216,8 +216,15 @@ TEST_F(FewMapIds, IdOfAPortChannelDeletedWhileTheAgentWasDownGoesToNoOtherBefore
   EXPECT_THAT(chips().members(20), ElementsAre("Ethernet3"));
 }
 
-TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
-  addVlan(10, {trunk(lag(1)), trunk(lag(100)), trunk("Ethernet4")});
+/// The VLAN in which the port-channel that gives back the only id is owed a flush: the last one is
+/// recorded like any other.
+class IdOwedAFlush : public FewMapIds, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(FewMapIds, IdOwedAFlush, testing::Values(10, 4094),
+                         [](const auto& vlan) { return "Vlan" + std::to_string(vlan.param); });
+
+TEST_P(IdOwedAFlush, PassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
+  const int vlan = GetParam();
+  addVlan(vlan, {trunk(lag(1)), trunk(lag(100)), trunk("Ethernet4")});
   joinLag("Ethernet3", lag(1));
   takeIdsFrom(2, 10);
   settle();
@@ -238,14 +245,16 @@ TEST_F(FewMapIds, AnIdPassesToAWaiterOnlyOnceThePortChannelThatHadItIsFlushed) {
   settle();
   EXPECT_EQ(mapId(lag(1)), noMapId);
   EXPECT_EQ(mapId(lag(100)), noMapId);
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet4"));
+  EXPECT_THAT(chips().members(vlan), ElementsAre("Ethernet4"));
 
   box.macTableAgent().withheldIs(false);
   settle();
-  EXPECT_THAT(takeFlushes(), testing::AllOf(testing::Contains("10/Port-Channel1"),
-                                            testing::Not(testing::Contains("10/Port-Channel100"))));
+  const std::string owed = std::to_string(vlan) + "/";
+  EXPECT_THAT(takeFlushes(),
+              testing::AllOf(testing::Contains(owed + "Port-Channel1"),
+                             testing::Not(testing::Contains(owed + "Port-Channel100"))));
   EXPECT_EQ(mapId(lag(100)), id);
-  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet4"));
+  EXPECT_THAT(chips().members(vlan), ElementsAre("Ethernet1", "Ethernet4"));
 }
 
 TEST_F(FewMapIds, AnIdHeldByMembersOutsideThePortMapPassesOnWhenTheyLeave) {
