@@ -1,6 +1,7 @@
 #include "agent/KelpTopoAgent.h"
 #include "agentsm/AgentSm.h"
 #include "backlog/LagCodef.h"
+#include "backlog/LagDirs.h"
 #include "support/Switch.h"
 
 namespace Support {
@@ -119,6 +120,31 @@ TEST_F(Lags, MapIdLastsFromTheFirstMemberToTheLastAndIsReusedLast) {
   EXPECT_EQ(mapId("Port-Channel1"), noMapId);
   EXPECT_EQ(mapId("Port-Channel3"), 2);
   EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+}
+
+TEST_F(Lags, MapIdIsGivenBackInTheTurnOfTheLastMemberNotOnceTheOtherPortsHaveHadTheirs) {
+  joinLag("Ethernet8", "Port-Channel1");
+  addVlan(10, {trunk("Port-Channel1"), trunk("Port-Channel2")});
+  settle();
+  ASSERT_EQ(mapId("Port-Channel1"), 0);
+
+  // One port a turn: Port-Channel1's only member has its turn before four ports that join
+  // Port-Channel2.
+  agent().agentSm()->lagCodef()->backlogQuantumIs(0);
+  leaveLag("Ethernet8");
+  for (const char* port : {"Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4"}) {
+    joinLag(port, "Port-Channel2");
+  }
+  for (int turn = 0; agent().agentSm()->oldLagHas(intf("Ethernet8")); ++turn) {
+    ASSERT_LT(turn, 100);
+    runTurns(1);
+  }
+  ASSERT_GT(agent().agentSm()->lagBacklogDir()->lagBacklogs(), 0U);
+  EXPECT_EQ(mapId("Port-Channel1"), noMapId);
+
+  settle();
+  EXPECT_EQ(mapId("Port-Channel2"), 1);
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4"));
 }
 
 TEST_F(Lags, PortChannelThatLosesItsLastMemberIsFlushedFromItsVlans) {
