@@ -365,11 +365,15 @@ TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverG
   const int id = mapId(lag(1));
   takeFlushes();
 
-  // The agent comes upon the freed id while it takes the waiter's first member out.
+  // The agent comes upon the freed id while it takes the waiter's first member out. One port a
+  // turn, so that the ports still to be processed keep the LAG backlog from running dry.
+  agent().agentSm()->lagCodef()->backlogQuantumIs(0);
   holdRing();
   for (const char* port : {"Ethernet3", "Ethernet4", "Ethernet101"}) leaveLag(port);
-  settle();
-  EXPECT_EQ(mapId(lag(40)), noMapId);
+  for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
+    runTurns(1);
+    ASSERT_EQ(mapId(lag(40)), noMapId) << "turn " << turn;
+  }
   EXPECT_EQ(agent().agentSm()->lagMapIdPool()->waitings(), 0U);
   releaseRing();
   settle();
