@@ -206,6 +206,33 @@ TEST_F(PortMap, VersionWhoseCacheRebuildRaisesIsTakenByAllClientsTogether) {
   EXPECT_THAT(chips().egress(1006), ElementsAre("Ethernet2"));
 }
 
+TEST_F(PortMap, VersionWhoseRetaggingRaisesWaitsForTheWriter) {
+  addVlan(10, {trunk("Ethernet1")});
+  settle();
+
+  // The writer has recorded a recirculation port on a FAP beyond what it addresses, which the
+  // status no longer lists: withdrawing it raises.
+  const Hardware::Kelp::FapId farFap(70);
+  const Hardware::Kelp::RecircPort farPort{farFap, 0};
+  const Hardware::Kelp::PortMap farPlace{farFap, 1};
+  agent().topoSchanSm()->recircPortInfoIs(farPort, farPlace);
+  swapEthernet1And2();
+  EXPECT_THAT(takeHandlerError(), testing::HasSubstr("FapId::value"));
+  // The main client keeps the old numbering, by which Ethernet2 now sits where Ethernet1 was.
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet2"));
+
+  // The same version, once the status lists the port where the writer has it.
+  const Hardware::Kelp::SystemPhyPortId farSystemPort(900);
+  db.kelpStatus.portMapIs(farSystemPort, farPlace);
+  db.kelpStatus.recircPortIs(farPort, farSystemPort);
+  db.kelpStatus.portMapValidIs(false);
+  settle();
+  db.kelpStatus.portMapValidIs(true);
+  settle();
+  EXPECT_THAT(takeHandlerError(), IsEmpty());
+  EXPECT_THAT(chips().members(10), ElementsAre("Ethernet1"));
+}
+
 TEST_F(PortMap, RecirculationPortOnAFapBeyondTheSystemHoldsUpNoVersion) {
   const struct {
     const char* where;
