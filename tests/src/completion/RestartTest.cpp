@@ -10,6 +10,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Pair;
 using testing::UnorderedElementsAre;
 
 /// Two Jerichos: 256 ports and 256 LAG map ids. The offsets are spelled out, because later
@@ -190,59 +191,59 @@ TEST_F(Restart, WhatWasRemovedMeanwhileIsClearedAndFlushed) {
               UnorderedElementsAre("10/Ethernet2", "10/Port-Channel1", "20/Ethernet6"));
 }
 
-TEST_F(Restart, TagsFollowTheRolesThatWentOrMovedMeanwhileInEveryVlan) {
-  using Hardware::Kelp::RecircPort;
-  addVlan(10, {access("Ethernet1")});
-  settle();
-  const RecircPort recirc(Hardware::Kelp::FapId(0), 0);
+/// A role of Ethernet1, an access port of VLAN 10, goes or moves while the agent is down after a
+/// clean stop or a crash; the tags follow it in every VLAN.
+class RoleChangedWhileDown : public Restart, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { addVlan(10, {access("Ethernet1")}); }
 
-  const struct {
-    const char* story;
-    std::function<void()> role;
-    std::function<void()> meanwhile;
-    std::map<std::string, std::string> tagged;
-  } cases[] = {
-      {"a mirror destination goes",
-       [&] { setMirrorKey("Ethernet1", true); },
-       [&] { setMirrorKey("Ethernet1", false); },
-       {}},
-      {"a virtual cable goes",
-       [&] { setVirtualCable("Ethernet1", 50); },
-       [&] { setVirtualCable("Ethernet1", 0); },
-       {}},
-      {"a virtual cable changes its mux VLAN",
-       [&] { setVirtualCable("Ethernet1", 50); },
-       [&] { setVirtualCable("Ethernet1", 60); },
-       {{"Ethernet1", "60"}}},
-      {"a recirculation port goes",
-       [&] {
-         setVirtualCable("Ethernet1", 0);
-         db.kelpStatus.recircPortIs(recirc, Hardware::Kelp::SystemPhyPortId(2));
-         raisePortMapVersion();
-       },
-       [&] {
-         db.kelpStatus.recircPortDel(recirc);
-         raisePortMapVersion();
-       },
-       {}},
-      {"a mirror destination moves",
-       [&] { setMirrorKey("Ethernet1", true); },
-       [&] {
-         placePort("Ethernet1", 1, 9);
-         raisePortMapVersion();
-       },
-       {{"Ethernet1", "1-4094"}}},
-  };
-  for (int n = 0; n < std::ssize(cases); ++n) {
-    SCOPED_TRACE(cases[n].story);
-    cases[n].role();
+  /// Settles with the role as it is, ends the agent, lets `meanwhile` happen, and starts it again.
+  void restartAfter(const std::function<void()>& meanwhile) {
     settle();
-    // Clean stops and crashes by turns.
-    n % 2 == 0 ? stopAgent() : crashAgent();
-    cases[n].meanwhile();
+    GetParam() ? crashAgent() : stopAgent();
+    meanwhile();
     settle();
-    EXPECT_EQ(taggedIds(), cases[n].tagged);
   }
+};
+INSTANTIATE_TEST_SUITE_P(Restart, RoleChangedWhileDown, testing::Bool(),
+                         [](const auto& crash) { return crash.param ? "Crash" : "CleanStop"; });
+
+TEST_P(RoleChangedWhileDown, AMirrorDestinationGoes) {
+  setMirrorKey("Ethernet1", true);
+  restartAfter([&] { setMirrorKey("Ethernet1", false); });
+  EXPECT_THAT(taggedIds(), IsEmpty());
+}
+
+TEST_P(RoleChangedWhileDown, AMirrorDestinationMoves) {
+  setMirrorKey("Ethernet1", true);
+  restartAfter([&] {
+    placePort("Ethernet1", 1, 9);
+    raisePortMapVersion();
+  });
+  EXPECT_THAT(taggedIds(), ElementsAre(Pair("Ethernet1", "1-4094")));
+}
+
+TEST_P(RoleChangedWhileDown, AVirtualCableGoes) {
+  setVirtualCable("Ethernet1", 50);
+  restartAfter([&] { setVirtualCable("Ethernet1", 0); });
+  EXPECT_THAT(taggedIds(), IsEmpty());
+}
+
+TEST_P(RoleChangedWhileDown, AVirtualCableChangesItsMuxVlan) {
+  setVirtualCable("Ethernet1", 50);
+  restartAfter([&] { setVirtualCable("Ethernet1", 60); });
+  EXPECT_THAT(taggedIds(), ElementsAre(Pair("Ethernet1", "60")));
+}
+
+TEST_P(RoleChangedWhileDown, ARecirculationPortGoes) {
+  const Hardware::Kelp::RecircPort recirc(Hardware::Kelp::FapId(0), 0);
+  db.kelpStatus.recircPortIs(recirc, Hardware::Kelp::SystemPhyPortId(2));
+  raisePortMapVersion();
+  restartAfter([&] {
+    db.kelpStatus.recircPortDel(recirc);
+    raisePortMapVersion();
+  });
+  EXPECT_THAT(taggedIds(), IsEmpty());
 }
 
 TEST_F(Restart, AVlanWhoseRemovalWasInFlightIsStillFlushed) {
