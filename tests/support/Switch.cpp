@@ -192,6 +192,15 @@ void Switch::setPortState(const std::string& name, PortState state, const std::s
   db.topologyConfig.topoConfigIs(topo)->topoPortConfigIs(intf(name))->stateIs(state);
 }
 
+void Switch::setPortStateBehind(const std::function<void()>& write, const std::string& name,
+                                PortState state) {
+  holdRing();
+  write();
+  setPortState(name, state);
+  settle();
+  releaseRing();
+}
+
 void Switch::mapVlan(int vlan, const std::string& topo) {
   db.topologyConfig.vidToTopoMapIs(vlanId(vlan),
                                    topo.empty() ? nullptr : db.topologyConfig.topoConfigIs(topo));

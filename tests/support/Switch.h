@@ -6,6 +6,8 @@
 // `stopAgent()`, happens while the agent is down.
 #pragma once
 
+#include <functional>
+
 #include "box/Box.h"
 #include "support/Checks.h"
 
@@ -89,6 +91,10 @@ class Switch : public testing::Test {
 
   // Spanning tree. These create the topology and the port as needed; "" unmaps a VLAN.
   void setPortState(const std::string& name, PortState state, const std::string& topo = "Mst0");
+  /// Records `state` for `name` while the ring holds the VLANs that `write` has written again, so
+  /// that the state waits for them; then lets the ring go, with no turn run since.
+  void setPortStateBehind(const std::function<void()>& write, const std::string& name,
+                          PortState state);
   void mapVlan(int vlan, const std::string& topo);
   PortState publishedState(const std::string& name, const std::string& topo = "Mst0") const;
 

@@ -424,11 +424,7 @@ TEST_F(FewMapIds, StateOfAFormerMemberWhoseIdIsPassedOnWaitsForItsVlans) {
 
   // The port's state waits for the LAG processor, whose turn comes after the ring's. There the
   // port that asks for an id comes first, and takes its former port-channel from the port.
-  holdRing();
-  setMirrorKey("Ethernet4", true);
-  setPortState("Ethernet3", discarding);
-  settle();
-  releaseRing();
+  setPortStateBehind([&] { setMirrorKey("Ethernet4", true); }, "Ethernet3", discarding);
   leaveLag("Ethernet3");
   joinLag("Ethernet50", lag(100));
   for (int turn = 0; turn < 100 && !box.idle(); ++turn) {

@@ -95,12 +95,8 @@ TEST_F(SpanningTree, StateOfAPortThatLeavesItsPortChannelWaitsForItsVlans) {
   ASSERT_THAT(chips().members(30), ElementsAre("Ethernet3"));
 
   // The port's own state waits for a VLAN that is computed while it is a member, and then leaves.
-  holdRing();
-  setPortState("Ethernet3", learning);
-  addMember(30, trunk("Ethernet4"));
-  settle();
+  setPortStateBehind([&] { addMember(30, trunk("Ethernet4")); }, "Ethernet3", learning);
   leaveLag("Ethernet3");
-  releaseRing();
   for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
     runTurns(1);
     if (publishedState("Ethernet3") != learning) continue;
@@ -137,11 +133,7 @@ TEST_F(SpanningTree, BlockWaitsUntilAChangeOfLagMembershipIsTakenIn) {
     if (change.recordedFirst) {
       // The VLANs wait for a write that the ring holds, which gets its turn before the LAG
       // processor.
-      holdRing();
-      setMirrorKey(change.mirror, true);
-      setPortState(change.blocked, discarding);
-      settle();
-      releaseRing();
+      setPortStateBehind([&] { setMirrorKey(change.mirror, true); }, change.blocked, discarding);
     } else {
       // First the state is recorded; then a VLAN of another topology, computed again to no
       // effect, has the VLAN processor go next; and a write that goes to the ring at once has the
@@ -185,11 +177,7 @@ TEST_F(SpanningTree, StateThatWaitedForAChangeThatIsTakenBackIsPublished) {
   setPortState("Ethernet3", forwarding);
   settle();
 
-  holdRing();
-  setMirrorKey("Ethernet4", true);
-  setPortState("Ethernet3", discarding);
-  settle();
-  releaseRing();
+  setPortStateBehind([&] { setMirrorKey("Ethernet4", true); }, "Ethernet3", discarding);
   leaveLag("Ethernet3");
   setForwardingModel("Ethernet5", Interface::ForwardingModel::routed);
   // The LAG processor serves one port a turn, and the other port first.
