@@ -374,6 +374,8 @@ TEST_P(WaiterLosingItsMembers, LeavesTheQueueInTheChangeThatFreesAnIdAndIsNeverG
     runTurns(1);
     ASSERT_EQ(mapId(lag(40)), noMapId) << "turn " << turn;
   }
+  settle();
+  EXPECT_EQ(mapId(lag(40)), noMapId);
   EXPECT_EQ(agent().agentSm()->lagMapIdPool()->waitings(), 0U);
   releaseRing();
   settle();

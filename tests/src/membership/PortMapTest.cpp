@@ -210,8 +210,8 @@ TEST_F(PortMap, VersionWhoseRetaggingRaisesWaitsForTheWriter) {
   addVlan(10, {trunk("Ethernet1")});
   settle();
 
-  // The writer has recorded a recirculation port on a FAP beyond what it addresses, which the
-  // status no longer lists: withdrawing it raises.
+  // The writer is made to hold a record of a recirculation port on a FAP beyond what it
+  // addresses, which the status doesn't list: withdrawing it raises.
   const Hardware::Kelp::FapId farFap(70);
   const Hardware::Kelp::RecircPort farPort{farFap, 0};
   const Hardware::Kelp::PortMap farPlace{farFap, 1};
