@@ -35,6 +35,16 @@ void AppVlanBitVectors::doMergeInto(const RequestVectors& merged, Bridging::Vlan
   merge(*merged.ingressExcludedPortVlanBV, stored->ingressExcludedPortVlanBV);
 }
 
+void AppVlanBitVectors::doMergeInto(RequestBits& merged, Bridging::VlanId vlan, SpId port) const {
+  const RequestVectors* const stored = vlans_.find(vlan);
+  if (!stored) return;
+  const auto has = [port](const Mox::Ptr<BitVector>& bits) { return bits && bits->data(port); };
+  merged.ingress |= has(stored->ingressPortVlanBV);
+  merged.egress |= has(stored->egressPortVlanBV);
+  merged.tagged |= has(stored->portVlanTagBV);
+  merged.excluded |= has(stored->ingressExcludedPortVlanBV);
+}
+
 bool AppVlanBitVectors::isTagged(Bridging::VlanId vlan, SpId port) const {
   const RequestVectors* const stored = vlans_.find(vlan);
   return stored && stored->portVlanTagBV && stored->portVlanTagBV->data(port);

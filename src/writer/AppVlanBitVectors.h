@@ -14,6 +14,14 @@ struct RequestVectors {
   Mox::Ptr<BitVector> ingressExcludedPortVlanBV;
 };
 
+/// One port's bits of the four vectors.
+struct RequestBits {
+  bool ingress = false;
+  bool egress = false;
+  bool tagged = false;
+  bool excluded = false;
+};
+
 class AppVlanBitVectors : public Mox::PtrInterface {
  public:
   explicit AppVlanBitVectors(AppId app) : app_(app) {}
@@ -23,6 +31,8 @@ class AppVlanBitVectors : public Mox::PtrInterface {
   void doStore(const XactConfig& request);
   /// Adds the client's bits to `merged`, which must have all four vectors.
   void doMergeInto(const RequestVectors& merged, Bridging::VlanId vlan) const;
+  /// The same for one port's bits.
+  void doMergeInto(RequestBits& merged, Bridging::VlanId vlan, SpId port) const;
   bool isTagged(Bridging::VlanId vlan, SpId port) const;
 
  private:

@@ -79,7 +79,7 @@ std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, Vla
     // A port that is neither held out nor in the entry can't be a member that is to leave.
     const std::span<const U8> entry = shadows_.ihpVlan->entryBytes(fap, number);
     if (!isHeldOut && !(entry[bit / 8] >> bit % 8 & 1)) continue;
-    const bool role = mirrorAndVCablePorts(vlan)->data(port);
+    const bool role = isMirrorOrVCablePort(vlan, port);
     if ((role && isTaggedMember(vlan, port)) != isHeldOut) vlans.push_back(vlan);
   }
   return vlans;
@@ -87,8 +87,8 @@ std::vector<Bridging::VlanId> TopoSchanSm::vlansOutOfStepWithRole(SpId port, Vla
 
 /// Whether the clients' last requests, as they merge, make the port a tagged member of the VLAN.
 bool TopoSchanSm::isTaggedMember(VlanId vlan, SpId port) const {
-  const RequestVectors merged = mergedRequest(vlan);
-  return merged.ingressPortVlanBV->data(port) && merged.portVlanTagBV->data(port);
+  const RequestBits merged = mergedRequest(vlan, port);
+  return merged.ingress && merged.tagged;
 }
 
 /// A port that the writer leaves out, or lets back in, without the main client's request has left

@@ -69,6 +69,17 @@ RequestVectors TopoSchanSm::mergedRequest(VlanId vlan) const {
   return merged;
 }
 
+/// The same for one port, read from the clients' bits, for those who ask of one port in many
+/// VLANs and would otherwise build four vectors for each.
+RequestBits TopoSchanSm::mergedRequest(VlanId vlan, SpId port) const {
+  RequestBits merged;
+  for (const auto& client : appVlanBitVectorsIterator()) {
+    client.value->doMergeInto(merged, vlan, port);
+  }
+  merged.ingress &= !merged.excluded;
+  return merged;
+}
+
 void TopoSchanSm::handleXactConfig(VlanId vlan) {
   MOX_TRACE(8, "handleXactConfig VlanId: ", vlan);
   const Mox::Ptr<XactConfig> merged = xactConfigDir()->xactConfig(vlan);

@@ -109,7 +109,7 @@ Mox::Ptr<BitVector> TopoSchanSm::mirrorAndVCablePorts(VlanId vlan) const {
 }
 
 bool TopoSchanSm::isTagWanted(VlanId vlan, SpId port) const {
-  if (mirrorAndVCablePorts(vlan)->data(port) || recircPorts().data(port)) return true;
+  if (isMirrorOrVCablePort(vlan, port) || recircPorts().data(port)) return true;
   for (const auto& client : appVlanBitVectorsIterator()) {
     if (client.value->isTagged(vlan, port)) return true;
   }

@@ -151,6 +151,11 @@ class TopoSchanSm : public Mox::PtrInterface {
   BitVector& removedRecircPorts() const { return *vtPortBitVector(recircPortRemovalIndex); }
   /// Null for a VLAN that no virtual-cable port has as its mux VLAN.
   BitVector* vCablePorts(VlanId muxVlan) const { return vtPortBitVector(muxVlan.value()); }
+  /// Whether the port is a mirror destination or one of the VLAN's virtual-cable ports.
+  bool isMirrorOrVCablePort(VlanId vlan, SpId port) const {
+    const BitVector* const cables = vCablePorts(vlan);
+    return mirrorDestPorts().data(port) || (cables && cables->data(port));
+  }
 
   /// The ring version of each withdrawal that is on its way to the chips.
   MOX_VALUES(mirrorCmdRingEnqVersion, MirrorCmdRingEnqVersion, SpId, U64);
@@ -195,6 +200,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   void mergeAndProgramBitVectors(AppId app, VlanId vlan, bool verify);
   /// What the clients' last requests of the VLAN come to.
   RequestVectors mergedRequest(VlanId vlan) const;
+  /// What they come to for one port.
+  RequestBits mergedRequest(VlanId vlan, SpId port) const;
   void handleXactConfig(VlanId vlan);
   void handleXactStatus(Bridging::VlanIdOrAnyOrNone key);
 
@@ -217,7 +224,7 @@ class TopoSchanSm : public Mox::PtrInterface {
 
   // SpecialPorts.cpp
   /// The mirror destinations and the VLAN's virtual-cable ports: those that it may not have as
-  /// tagged members.
+  /// tagged members. isMirrorOrVCablePort asks of one port.
   Mox::Ptr<BitVector> mirrorAndVCablePorts(VlanId vlan) const;
   bool isTagWanted(VlanId vlan, SpId port) const;
   U32 doRetag(const Retag& change);

@@ -113,6 +113,52 @@ TEST_F(Writer, LeavesOutTheTaggedMembersWithARoleAloneAndSaysWhichInTheCompletio
   EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
 }
 
+TEST_F(Writer, ARoleFindsItsPortATaggedMemberWhereTheMergedRequestsMakeItOne) {
+  // What the three clients ask of the port in each VLAN, and whether that makes a tagged member.
+  const struct {
+    U16 vlan;
+    Request main, subIntf, mapping;
+    bool taggedMember;
+  } vlans[] = {
+      {10, {.members = {port}, .tagged = {port}}, {}, {}, true},
+      {11, {.members = {port}}, {.tagged = {port}}, {}, true},
+      {12, {.tagged = {port}}, {}, {.members = {port}}, true},
+      {13, {.members = {port}}, {}, {}, false},
+      {14, {.members = {1}}, {.tagged = {port}}, {}, false},
+      {15, {.members = {port}, .tagged = {port}}, {.excluded = {port}}, {}, false},
+  };
+  std::vector<Bridging::VlanId> taggedIn;
+  std::map<U16, Ports> heldOutOf;
+  for (const auto& [vlan, main, subIntf, mapping, taggedMember] : vlans) {
+    post(vlan, main);
+    post(vlan, subIntf, subIntfApp);
+    post(vlan, mapping, mappingApp);
+    if (!taggedMember) continue;
+    taggedIn.emplace_back(vlan);
+    heldOutOf[vlan] = {port};
+  }
+  settle();
+  mirror(port, true);
+  EXPECT_EQ(takeVlansToAskAgain(), taggedIn);
+
+  // Once the writer holds the port out of those, as the whole merge says, a second role of the
+  // port leaves every VLAN in step.
+  for (const auto& [vlan, main, subIntf, mapping, taggedMember] : vlans) post(vlan, main);
+  settle();
+  EXPECT_EQ(heldOut(), heldOutOf);
+  for (const auto& [vlan, main, subIntf, mapping, taggedMember] : vlans) {
+    vCable(port, vlan, true);
+    EXPECT_THAT(takeVlansToAskAgain(), IsEmpty()) << vlan;
+  }
+
+  // An exclusion keeps the port out of the egress entry too, but it is no longer a tagged member.
+  post(10, {.excluded = {port}}, mappingApp);
+  settle();
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+  vCable(port, 10, false);
+  EXPECT_THAT(takeVlansToAskAgain(), ElementsAre(Bridging::VlanId(10)));
+}
+
 TEST_F(Writer, AConflictMayComeAndGoWhileItsVlanIsInFlight) {
   mirror(port, true);
   settle();
