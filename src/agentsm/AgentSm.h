@@ -354,7 +354,7 @@ class AgentSm : public Mox::PtrInterface {
   void doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag);
   /// The ports, and their port-channels of before and after, whose change of LAG membership by
   /// the input is still to be processed. Their VLANs come out as before until it is.
-  std::set<IntfId> awaitingLagChange() const;
+  std::set<IntfId> intfsAwaitingLagChange() const;
   /// Publishes the states that the topologies held back for LAG changes, as far as those have
   /// turned out to be none.
   void doFinishHeldTopos();

@@ -82,7 +82,7 @@ void AgentSm::doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag
   }
 }
 
-std::set<Fabra::IntfId> AgentSm::awaitingLagChange() const {
+std::set<Fabra::IntfId> AgentSm::intfsAwaitingLagChange() const {
   std::set<IntfId> awaiting;
   // Every change of the input queues its port, which leaves the backlog only once processed.
   for (const IntfId port : lagBacklogDir()->lagBacklogKeys()) {
@@ -120,7 +120,7 @@ void AgentSm::doFinishDirtyTopo(const Mox::Name& topoName, DirtyTopo& dirty) {
     return;
   }
   MOX_TRACE(3, "No more pending vlans for topo ", topoName, " updating topoPortStatus");
-  const std::set<IntfId> held = awaitingLagChange();
+  const std::set<IntfId> held = intfsAwaitingLagChange();
   for (const auto& [port, recorded] : dirty.portStateIterator()) {
     if (held.contains(port)) {
       MOX_TRACE(3, "Holding back the state of ", port, " until its LAG change is processed");

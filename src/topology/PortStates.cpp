@@ -87,7 +87,7 @@ bool AgentSm::MoxTopoConfig::MoxTopoPortConfig::tryLearningWithoutProgramming(
   // A status entry may be new, and a VLAN of the topology on its way may carry the port yet.
   if (!agentSm().areVlansSettled(topoName())) return false;
   // Until its change of LAG membership is processed, the VLANs carry the port as before.
-  if (agentSm().awaitingLagChange().contains(port())) return false;
+  if (agentSm().intfsAwaitingLagChange().contains(port())) return false;
   MOX_TRACE(5, "Update topoPortStatus");
   doPublish(status);
   return true;
