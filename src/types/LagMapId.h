@@ -34,7 +34,7 @@ class LagMapIdPool : public Mox::PtrInterface {
   size_t freeLagMapIds() const { return freeLagMapId_.size(); }
   /// The free ids that may be handed out now.
   size_t readyLagMapIds() const {
-    MOX_ASSERT(settlings() <= freeLagMapIds());
+    MOX_ASSERT(settlings() <= freeLagMapIds(), "every settling LAG map id is a free one");
     return freeLagMapIds() - settlings();
   }
   void freeLagMapIdEnq(LagMapId id) { freeLagMapId_.push_back(id); }
