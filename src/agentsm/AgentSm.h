@@ -363,6 +363,9 @@ class AgentSm : public Mox::PtrInterface {
   static constexpr U32 hwStpTopoId = 0;
   void doSetStpState(IntfId intf);
   void doSetStpState();
+  /// Lets a place that no port with a name holds forward again, unless a request for it is still
+  /// out: its completion comes back here.
+  void doClearStpBlock(SpId spId);
 
   // ---- completion/: what follows the chips, what survives a restart, and repair ----
 

@@ -55,6 +55,8 @@ void AgentSm::handleXactTopoStateStatus(U32 spId) {
   if (dirtyLagMember(kelpStatusCacheDir()->intfIdBySpId(static_cast<SpId>(spId)))) {
     doScheduleLagStatusBacklogProcessing();
   }
+  // Or its place has lost its port meanwhile.
+  doClearStpBlock(static_cast<SpId>(spId));
 }
 
 }  // namespace Hardware::KelpTopo

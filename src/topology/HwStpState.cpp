@@ -3,6 +3,7 @@
 // the chips haven't bundled yet, so that it doesn't carry the port-channel's VLANs on its own.
 
 #include "agentsm/AgentSm.h"
+#include "writer/TopoSchanSm.h"
 
 namespace Hardware::KelpTopo {
 namespace {
@@ -45,6 +46,26 @@ void AgentSm::doSetStpState() {
       doSetStpState(port);
     }
   }
+  // A place that a port has left, or that a port without a name has taken, such as a recirculation
+  // port, is in no port-channel and forwards. Nothing above writes it again, so the shadows tell
+  // which of them are still blocked, after a restart too.
+  const Mox::Ptr<const BitVector> blocked = topoSchanSm()->stpBlockedPorts();
+  for (const U32 spId : blocked->setBits()) {
+    doClearStpBlock(static_cast<SpId>(spId));
+  }
+}
+
+void AgentSm::doClearStpBlock(SpId spId) {
+  if (!initialized() || spId == 0 || kelpStatusCacheDir()->intfIdBySpId(spId)) return;
+  if (xactTopoStateConfigDir()->xactTopoStateConfigHas(spId)) return;
+  if (!topoSchanSm()->isStpBlocked(spId)) return;
+  const U32 portsPerFap = constants()->frontPanelPortsPerFap();
+  const Kelp::FapId fap(static_cast<U16>(spId / portsPerFap));
+  const Kelp::FapPortId fapPortId = spId % portsPerFap;
+  MOX_TRACE(8, "doClearStpBlock spid:", spId, " fapId:", fap, " fapPortId:", fapPortId);
+  BLINK_LOG(8, "doClearStpBlock spid:", spId, " fapId:", fap, " fapPortId:", fapPortId);
+  xactTopoStateConfigDir()->xactTopoStateConfigIs(spId, fap, fapPortId, hwStpTopoId,
+                                                  /*forwarding=*/true);
 }
 
 }  // namespace Hardware::KelpTopo

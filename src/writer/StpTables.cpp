@@ -11,6 +11,13 @@ void setIngressState(BitVector& entry, U32 topo, PortIngressStpState state) {
   entry.doSetVal(2 * topo + 1, (bits & 2) != 0);
 }
 
+/// Where there are two ingress shadows, Arad's has fewer ports than a FAP may have.
+FrescoHwTableBase* ingressShadowOf(const ShadowBlock& shadows, Kelp::FapPortId fapPortId) {
+  const auto source = std::ranges::find_if(
+      shadows.ihpStp, [&](FrescoHwTableBase* shadow) { return fapPortId < shadow->numEntries(); });
+  return source == shadows.ihpStp.end() ? nullptr : *source;
+}
+
 }  // namespace
 
 void TopoSchanSm::handleXactTopoStateConfig(U32 spId) {
@@ -29,11 +36,10 @@ void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortI
   BLINK_TRACE(4, "doWriteStpTables: spid ", spId);
 
   MOX_ASSERT(!shadows_.ihpStp.empty(), "false");
-  // Where there are two ingress shadows, Arad's has fewer ports than a FAP may have.
   const auto hasPort = [&](FrescoHwTableBase* shadow) { return fapPortId < shadow->numEntries(); };
-  const auto source = std::ranges::find_if(shadows_.ihpStp, hasPort);
-  MOX_ASSERT(source != shadows_.ihpStp.end(), "portId < numEntries()");
-  const Mox::Ptr<BitVector> ingress = (*source)->entryData(fap, fapPortId);
+  FrescoHwTableBase* const source = ingressShadowOf(shadows_, fapPortId);
+  MOX_ASSERT(source, "portId < numEntries()");
+  const Mox::Ptr<BitVector> ingress = source->entryData(fap, fapPortId);
   setIngressState(*ingress, topo,
                   forwarding ? PortIngressStpState::ingressStateForward
                              : PortIngressStpState::ingressStateBlock);
@@ -53,6 +59,31 @@ void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortI
   cmds->cmdEnq(ingressCmd);
   cmds->cmdEnq(egressCmd);
   doEnqueue(cmds);
+}
+
+bool TopoSchanSm::isStpBlocked(SpId spId) const {
+  const U32 portsPerFap = constants()->frontPanelPortsPerFap();
+  const U32 number = spId / portsPerFap;
+  if (number >= kelpStatus()->maxFapsInSystem() || number > FapId::max().value()) return false;
+  if (!isGen2Plus(kelpStatus()->fapType(Kelp::FapId(number)))) return false;
+  const FapId fap(number);
+  const Kelp::FapPortId fapPortId = spId % portsPerFap;
+  const FrescoHwTableBase* const ingress = ingressShadowOf(shadows_, fapPortId);
+  if (!ingress) return false;
+
+  // Topology 0 has the lowest two bits of the ingress entry.
+  const U32 state = ingress->entryBytes(fap, fapPortId)[0] & 3U;
+  const std::span<const U8> egress = shadows_.epniStp->entryBytes(fap, 0);
+  return state != static_cast<U32>(PortIngressStpState::ingressStateForward) ||
+         (egress[fapPortId / 8] >> fapPortId % 8 & 1) != 0;
+}
+
+Mox::Ptr<BitVector> TopoSchanSm::stpBlockedPorts() const {
+  Mox::Ptr<BitVector> blocked = constants()->newPortVector();
+  for (U32 spId = 0; spId < blocked->size(); ++spId) {
+    if (isStpBlocked(static_cast<SpId>(spId))) blocked->doSet(spId);
+  }
+  return blocked;
 }
 
 }  // namespace Hardware::KelpTopo

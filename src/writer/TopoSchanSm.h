@@ -107,6 +107,11 @@ class TopoSchanSm : public Mox::PtrInterface {
   /// The VLANs that have an ingress or egress member in the shadows, or a tag bit that the ports
   /// with a role don't account for.
   Mox::Ptr<HwVlans> getProgrammedVlans() const;
+  /// Whether the shadows have either STP table blocking the port in hardware topology 0. A port
+  /// on no FAP that the writer programs is never blocked.
+  bool isStpBlocked(SpId spId) const;
+  /// The ports for which that holds, by system port id.
+  Mox::Ptr<BitVector> stpBlockedPorts() const;
 
   MOX_INPUTS();
   MOX_INPUT(name);

@@ -47,5 +47,56 @@ TEST_F(SpanningTree, PortThatTakesAPlaceWhoseRequestIsInFlightGetsItsOwnState) {
   EXPECT_THAT(chips().stpBlocked(), ElementsAre("Ethernet3"));
 }
 
+/// A port that waits to join its port-channel leaves its place, with the agent running, with its
+/// request in flight, or while the agent is down; the place is left empty, or a recirculation port
+/// takes it. Either way the place forwards, as on a fresh box.
+class LeftPlace : public SpanningTree,
+                  public testing::WithParamInterface<std::tuple<const char*, const char*>> {
+ protected:
+  void recirculate(int systemPort, int fapPort, U8 number) {
+    using namespace Hardware::Kelp;
+    db.kelpStatus.portMapIs(SystemPhyPortId(systemPort),
+                            PortMap{.fapId = FapId(0), .fapPortId = U32(fapPort)});
+    db.kelpStatus.recircPortIs(RecircPort(FapId(0), number), SystemPhyPortId(systemPort));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(SpanningTree, LeftPlace,
+                         testing::Combine(testing::Values("empty", "firstRecirc", "secondRecirc"),
+                                          testing::Values("running", "inFlight", "stopped",
+                                                          "crashed")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param);
+                         });
+
+TEST_P(LeftPlace, ForwardsWhateverTakesIt) {
+  const std::string taker = std::get<0>(GetParam());
+  const std::string when = std::get<1>(GetParam());
+  if (taker == "secondRecirc") {
+    recirculate(201, 7, 1);
+    raisePortMapVersion();
+  }
+  joinLag("Ethernet3", "Port-Channel1", /*bundled=*/false);
+  settle();
+  EXPECT_THAT(chips().stpBlocked(), ElementsAre("Ethernet3"));
+  if (when == "inFlight") {
+    // The port is blocked again, and the request is still on its way as the port goes.
+    holdRing();
+    setForwardingModel("Ethernet3", Interface::ForwardingModel::routed);
+    settle();
+  }
+
+  if (when == "stopped") stopAgent();
+  if (when == "crashed") crashAgent();
+  placePort("Ethernet3", 0, 9);
+  if (taker != "empty") recirculate(200, 3, 0);
+  raisePortMapVersion();
+  settle();
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().stpBlocked(), ElementsAre("Ethernet3"));
+}
+
 }  // namespace
 }  // namespace Support
