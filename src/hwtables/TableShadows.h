@@ -122,6 +122,8 @@ class FrescoHwTableBase : public SchanAccel::HwTableBase {
   void processWriteCmd(const Mox::Ptr<SchanAccel::SchanCmd>& cmd) final;
   SchanAccel::SchanCmds::Ptr download(const Mox::String8& fapType,
                                       const SchanAccel::Fapmask& downloadFapmask) const final;
+  /// Whether its downloads go to the FAP's chip: a table of one kind of chip goes to no other.
+  bool downloadsTo(FapId fap) const;
 
  private:
   MOX_TRACE_FACILITY("TopoCmdRing");
@@ -131,7 +133,6 @@ class FrescoHwTableBase : public SchanAccel::HwTableBase {
   bool hasOneEntry() const { return numEntries() == 1; }
   Mox::Ptr<BitVector> load(FapId fap, U32 key) const;
   void store(FapId fap, U32 key, const BitVector& vector);
-  bool downloadsTo(FapId fap) const;
   Mox::String8 placeText(FapId fap, const Mox::String8& key, U32 offset) const;
 
   const ShadowFormat& format_;

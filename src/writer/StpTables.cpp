@@ -54,6 +54,7 @@ void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortI
     if (hasPort(shadow)) shadow->processWriteCmd(ingressCmd);
   }
   shadows_.epniStp->processWriteCmd(egressCmd);
+  stpPortsNotRestored_->doClear(spId);
 
   const Mox::Ptr<TopoStpSchanCmds> cmds = topoStpSchanCmdsFactory(spId);
   cmds->cmdEnq(ingressCmd);
@@ -61,12 +62,29 @@ void TopoSchanSm::doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortI
   doEnqueue(cmds);
 }
 
-bool TopoSchanSm::isStpBlocked(SpId spId) const {
+bool TopoSchanSm::isOnProgrammedFap(SpId spId) const {
+  const U32 number = spId / constants()->frontPanelPortsPerFap();
+  return number < kelpStatus()->maxFapsInSystem() && number <= FapId::max().value() &&
+         isGen2Plus(kelpStatus()->fapType(Kelp::FapId(number)));
+}
+
+void TopoSchanSm::doFindStpPortsNotRestored() {
   const U32 portsPerFap = constants()->frontPanelPortsPerFap();
-  const U32 number = spId / portsPerFap;
-  if (number >= kelpStatus()->maxFapsInSystem() || number > FapId::max().value()) return false;
-  if (!isGen2Plus(kelpStatus()->fapType(Kelp::FapId(number)))) return false;
-  const FapId fap(number);
+  stpPortsNotRestored_ = constants()->newPortVector();
+  for (U32 spId = 0; spId < stpPortsNotRestored_->size(); ++spId) {
+    if (!isOnProgrammedFap(static_cast<SpId>(spId))) continue;
+    const FrescoHwTableBase* const ingress = ingressShadowOf(shadows_, spId % portsPerFap);
+    if (ingress && !ingress->downloadsTo(FapId(spId / portsPerFap))) {
+      stpPortsNotRestored_->doSet(spId);
+    }
+  }
+}
+
+bool TopoSchanSm::isStpBlocked(SpId spId) const {
+  if (!isOnProgrammedFap(spId)) return false;
+  if (stpPortsNotRestored_->data(spId)) return true;
+  const U32 portsPerFap = constants()->frontPanelPortsPerFap();
+  const FapId fap(spId / portsPerFap);
   const Kelp::FapPortId fapPortId = spId % portsPerFap;
   const FrescoHwTableBase* const ingress = ingressShadowOf(shadows_, fapPortId);
   if (!ingress) return false;

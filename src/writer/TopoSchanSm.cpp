@@ -67,6 +67,7 @@ void TopoSchanSm::handleInitialized() {
   }
   shadows_ = ShadowBlock::layOut(*hwShadowIs("vlanTablesShadow"), *constants(), *kelpStatus(),
                                  *frescoMemory(), hwShadowFrescoBase());
+  doFindStpPortsNotRestored();
   doBuildCmdRing();
   topoSchanHwCompletionSmIs(this);
   handleCoprocessor();

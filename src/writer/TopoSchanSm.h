@@ -107,8 +107,9 @@ class TopoSchanSm : public Mox::PtrInterface {
   /// The VLANs that have an ingress or egress member in the shadows, or a tag bit that the ports
   /// with a role don't account for.
   Mox::Ptr<HwVlans> getProgrammedVlans() const;
-  /// Whether the shadows have either STP table blocking the port in hardware topology 0. A port
-  /// on no FAP that the writer programs is never blocked.
+  /// Whether the shadows have either STP table blocking the port in hardware topology 0, or can't
+  /// tell, as for a port whose ingress entry no download restores until it is written. A port on no
+  /// FAP that the writer programs is never blocked.
   bool isStpBlocked(SpId spId) const;
   /// The ports for which that holds, by system port id.
   Mox::Ptr<BitVector> stpBlockedPorts() const;
@@ -226,6 +227,8 @@ class TopoSchanSm : public Mox::PtrInterface {
   // StpTables.cpp
   void handleXactTopoStateConfig(U32 spId);
   void doWriteStpTables(U32 spId, U32 topo, FapId fap, Kelp::FapPortId fapPortId, bool forwarding);
+  bool isOnProgrammedFap(SpId spId) const;
+  void doFindStpPortsNotRestored();
 
   // SpecialPorts.cpp
   /// The mirror destinations and the VLAN's virtual-cable ports: those that it may not have as
@@ -265,6 +268,10 @@ class TopoSchanSm : public Mox::PtrInterface {
   std::set<U16> mainClientOwed_;
   /// Ports withdrawn during the replay, when it isn't known yet who else wants them tagged.
   const Mox::Ptr<BitVector> deferredWithdrawals_ = constants()->newPortVector();
+  /// The ports whose ingress STP entry only a shadow of another kind of chip holds, so that no
+  /// download restores it, and that this writer hasn't written yet: the chip may still hold what an
+  /// earlier writer wrote, and what the ring lost when it ended.
+  Mox::Ptr<BitVector> stpPortsNotRestored_;
 };
 
 }  // namespace Hardware::KelpTopo

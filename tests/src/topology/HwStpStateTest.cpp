@@ -98,5 +98,31 @@ TEST_P(LeftPlace, ForwardsWhateverTakesIt) {
   EXPECT_THAT(chips().stpBlocked(), ElementsAre("Ethernet3"));
 }
 
+/// An Arad among Jericho FAPs has more ports than its own ingress shadow, the only one that is
+/// downloaded to it. A block that the ring lost the clearing of at a crash is cleared once its port
+/// has left it all the same.
+class MixedChassis : public SpanningTree {
+ protected:
+  MixedChassis() : SpanningTree(mixedChassis) {}
+};
+
+TEST_F(MixedChassis, PlaceOfAnAradBeyondItsOwnShadowForwardsOnceItsPortHasLeftIt) {
+  placePort("Ethernet5", 1, 100);
+  raisePortMapVersion();
+  joinLag("Ethernet5", "Port-Channel1", /*bundled=*/false);
+  settle();
+  EXPECT_THAT(chips().stpBlocked(), ElementsAre("Ethernet5"));
+
+  holdRing();
+  leaveLag("Ethernet5");
+  settle();
+  crashAgent();
+  placePort("Ethernet5", 1, 9);
+  raisePortMapVersion();
+  releaseRing();
+  settle();
+  EXPECT_THAT(chips().stpBlocked(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Support
