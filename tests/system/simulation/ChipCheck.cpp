@@ -49,8 +49,7 @@ class ChipCheck::Image {
   Image(const Sim::Chips& chips, U32 fap, Table table)
       : fap_(fap),
         entryBytes_(chips.layout(fap, table).entryBytes),
-        held_(chips.bytes(fap, table)),
-        wanted_(held_.size()) {}
+        wanted_(chips.bytes(fap, table).size()) {}
 
   std::span<const U8> wanted() const { return wanted_; }
 
@@ -61,15 +60,9 @@ class ChipCheck::Image {
     }
   }
 
-  /// Accepts what the chip has.
-  void tolerate(U32 entry, U32 bit) {
-    if (bitIn(held_, entry * entryBytes_ * 8 + bit)) set(entry, bit);
-  }
-
  private:
   U32 fap_;
   size_t entryBytes_;
-  std::span<const U8> held_;
   Bytes wanted_;
 };
 
@@ -127,16 +120,14 @@ ChipCheck::Image ChipCheck::tags(U32 fap, const Model& model) const {
   return image;
 }
 
+/// Every FAP port, whether an interface holds it or not: one that a port has left blocks no more
+/// than on a fresh box.
 ChipCheck::Image ChipCheck::stpStates(U32 fap, Table table, const Model& model) const {
-  Places occupied;
-  for (const auto& entry : model.portMap.places) occupied.insert(entry.second);
-
   Image image(chips_, fap, table);
   for (U32 port = 0; port < mostPortsPerFap; ++port) {
     const U32 entry = table == Table::ihpStp ? port : 0;
     const U32 bit = table == Table::ihpStp ? blockingBit : port;
     if (model.stpBlocked.contains({fap, port})) image.set(entry, bit);
-    if (!occupied.contains({fap, port})) image.tolerate(entry, bit);
   }
   return image;
 }

@@ -1,5 +1,4 @@
-// Holds every byte of the chips' five tables against the shadows and against the model. By design,
-// only the STP entries of a FAP port that no interface occupies may lag behind the model.
+// Holds every byte of the chips' five tables against the shadows and against the model.
 #pragma once
 
 #include "system/simulation/Model.h"

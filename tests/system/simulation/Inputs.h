@@ -77,6 +77,7 @@ class Inputs {
   void changeRecircPort();
   void changePortMapValidity();
   void movePort(Hardware::Kelp::SystemPhyPortId port);
+  void movePort(Hardware::Kelp::SystemPhyPortId port, Hardware::Kelp::PortMap place);
   void placePort(Hardware::Kelp::SystemPhyPortId port,
                  std::optional<Hardware::Kelp::PortMap> place);
   Hardware::Kelp::SystemPhyPortId anySystemPort();

@@ -35,8 +35,10 @@ void Inputs::movePort(SystemPhyPortId port) {
   const U32 last = scene_.portsPerFap - 1;
   U32 fapPort = random_.pick({0U, 1U, 2U, 31U, last, random_.oneIn(3) ? last + 1 : 1U});
   if (scene_.crowded) fapPort = random_.below(scene_.ports.size() * 2);
-  const Hardware::Kelp::PortMap place{.fapId = FapId(fap), .fapPortId = fapPort};
+  movePort(port, {.fapId = FapId(fap), .fapPortId = fapPort});
+}
 
+void Inputs::movePort(SystemPhyPortId port, Hardware::Kelp::PortMap place) {
   const auto& status = db_.kelpStatus;
   const auto from = status.portMapHas(port) ? std::optional(status.portMap(port)) : std::nullopt;
   for (const SystemPhyPortId other : status.portMapKeys()) {
@@ -71,6 +73,13 @@ void Inputs::placePort(SystemPhyPortId port, std::optional<Hardware::Kelp::PortM
 void Inputs::changeRecircPort() {
   auto& status = db_.kelpStatus;
   const SystemPhyPortId port = anySystemPort();
+  // Often onto the place of a port that leaves it in the same version, which may have blocked it.
+  const SystemPhyPortId leaving = anySystemPort();
+  if (leaving != port && status.portMapHas(leaving) && !random_.oneIn(3)) {
+    const Hardware::Kelp::PortMap place = status.portMap(leaving);
+    movePort(leaving);
+    movePort(port, place);
+  }
   if (!status.portMapHas(port)) movePort(port);
   const RecircPort recirc(status.portMap(port).fapId, random_.below(2));
   if (status.recircPortHas(recirc) && !random_.oneIn(3)) {
