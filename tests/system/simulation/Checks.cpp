@@ -178,14 +178,33 @@ void Run::checkNewBlocks(const std::optional<Insides>& agent) {
   }
 }
 
+/// The ports that the chips carry as the interface, as far as its state goes: those that act for it
+/// by the inputs, and those that the agent has applied as acting for it. A change of LAG
+/// membership leaves a port's VLANs as they were until the agent processes it: a port that has
+/// left a port-channel is carried in the port-channel's VLANs meanwhile, and one that has joined
+/// it in its own.
+std::vector<std::pair<IntfId, Place>> Run::carriedAs(const Insides& agent, IntfId intf) const {
+  std::vector<std::pair<IntfId, Place>> ports;
+  for (const auto& [port, place] : model_->portMap.places) {
+    if (!model_->portMap.bitOf(port)) continue;
+    if (model_->actingInterface(port) != intf && agent.appliedInterfaceOf(port) != intf) continue;
+    if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
+    ports.emplace_back(port, place);
+  }
+  return ports;
+}
+
 void Run::checkNewBlock(const Insides& agent, IntfId intf, PortState state, VlanId id,
                         const VlanEntries& entries) {
-  // Where the interface isn't a member, what its ports carry doesn't follow from its state.
   const Bridging::VlanConfig* const config = db_.bridgingConfig.vlanConfig(id);
-  if (!config || !config->intfHas(intf)) return;
-  for (const auto& [port, place] : model_->portMap.places) {
-    if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
-    if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
+  if (!config) return;
+  for (const auto& [port, place] : carriedAs(agent, intf)) {
+    // Where the interface isn't a member, what its ports carry doesn't follow from its state; but
+    // a port that acts for it by the inputs is held back, in the VLANs of what the agent still
+    // carries it as, until its change is processed.
+    const IntfId applied = agent.appliedInterfaceOf(port);
+    const bool acts = model_->actingInterface(port) == intf;
+    if (!config->intfHas(intf) && !(acts && config->intfHas(applied))) continue;
     ++tally_.publishedBlocksChecked;
     for (const Sim::Table table : {Sim::Table::ihpVlan, Sim::Table::egqVsi}) {
       const bool ingress = table == Sim::Table::ihpVlan;
@@ -210,9 +229,7 @@ void Run::checkNewBlockOfTags(const Insides& agent, IntfId intf, PortState state
         vlan ? db_.topologyConfig.vidToTopoMap(VlanId(vlan.value())) : nullptr;
     return named && named->name() == topology;
   };
-  for (const auto& [port, place] : model_->portMap.places) {
-    if (!model_->portMap.bitOf(port) || model_->actingInterface(port) != intf) continue;
-    if (garbledUntil_.contains(place.fap) || unrepaired_.contains(place.fap)) continue;
+  for (const auto& [port, place] : carriedAs(agent, intf)) {
     const Bridging::VlanXlateStatus* const input = db_.vlanMappingStatus.vlanXlateStatus(port);
     if (!input) continue;
 

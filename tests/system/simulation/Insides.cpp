@@ -123,6 +123,11 @@ std::set<Fabra::IntfId> Insides::appliedMembersOf(Fabra::IntfId lag) const {
   return members;
 }
 
+Fabra::IntfId Insides::appliedInterfaceOf(Fabra::IntfId port) const {
+  const Fabra::IntfId lag = agent_->agentSm()->oldLag(port);
+  return lag ? lag : port;
+}
+
 U32 Insides::readyMapIds() const {
   return static_cast<U32>(agent_->agentSm()->lagMapIdPool()->readyLagMapIds());
 }

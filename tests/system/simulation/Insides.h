@@ -32,6 +32,8 @@ class Insides {
   /// The ports whose membership of the port-channel the agent has applied; until it processes a
   /// change, their VLANs carry them as before.
   std::set<Fabra::IntfId> appliedMembersOf(Fabra::IntfId lag) const;
+  /// The port-channel whose membership of the port the agent has applied, or else the port.
+  Fabra::IntfId appliedInterfaceOf(Fabra::IntfId port) const;
   /// The free ids that may be handed out: those under which no flush is owed any more.
   U32 readyMapIds() const;
   U32 waitingLags() const;

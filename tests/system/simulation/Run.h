@@ -95,6 +95,7 @@ class Run {
   void tallyNewModel();
   void tallyMovedRoles(const PortMap& next);
   void checkNewBlocks(const std::optional<Insides>& agent);
+  std::vector<std::pair<IntfId, Place>> carriedAs(const Insides& agent, IntfId intf) const;
   void checkNewBlock(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
                      VlanId id, const VlanEntries& entries);
   void checkNewBlockOfTags(const Insides& agent, IntfId intf, Bridging::Topology::PortState state,
