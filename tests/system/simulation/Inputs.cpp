@@ -39,6 +39,7 @@ void Inputs::chooseSteps(Swarm& swarm) {
       {&Inputs::askForFlush, 1, {}},
       {&Inputs::changeVlanMapping, 2, {}},
       {&Inputs::changeLagMember, 4, {lagsUnderSpanningTree, lagsAcrossRestarts, lagsWaitingForIds}},
+      {&Inputs::changeLagMembersUnderStates, 3, {lagsUnderSpanningTree}},
       {&Inputs::changeLagStatus, 2, {lagsAcrossRestarts}},
       {&Inputs::changeLagSwitching, 1, {lagsWaitingForIds}},
       {&Inputs::changeForwardingModel, 2, {lagsUnderSpanningTree, lagsWaitingForIds}},
@@ -158,8 +159,7 @@ void Inputs::changePortState() {
     port->stateIs(state);
     topology->topoPortConfigAdd(intf, port);
   } else {
-    journal_.note(name, ": ", intf, " ", state);
-    topology->topoPortConfigIs(intf)->stateIs(state);
+    changePortState(*topology, intf, state);
   }
 }
 
@@ -241,6 +241,52 @@ void Inputs::changeLagMembers() {
   ++unmappedMembersLeft;
   journal_.note("delete the LAG entry of ", taker);
   db_.lagConfig.phyIntfDel(taker);
+}
+
+/// With states of the same ports and port-channels in one topology, before the agent has had a turn
+/// to process the change: a state that it hears of then, it must hold back, as the VLANs carry the
+/// ports as before.
+void Inputs::changeLagMembersUnderStates() {
+  const auto lagOf = [&](IntfId port) {
+    const Lag::EthPhyIntfLagConfig* const entry = db_.lagConfig.phyIntf(port);
+    return entry ? entry->lagId() : IntfId();
+  };
+  std::map<IntfId, IntfId> before;
+  for (const IntfId port : scene_.ports) before[port] = lagOf(port);
+  changeLagMembers();
+  std::set<IntfId> ports;
+  std::set<IntfId> lags;
+  for (const auto& [port, formerLag] : before) {
+    const IntfId lag = lagOf(port);
+    if (lag == formerLag) continue;
+    ports.insert(port);
+    for (const IntfId intf : {formerLag, lag}) {
+      if (intf) lags.insert(intf);
+    }
+  }
+  // Mostly the topology of a VLAN in which the chips carry the ports as before.
+  Mox::Name name = random_.pick(scene_.topologies);
+  for (const auto& [id, vlan] : db_.bridgingConfig.vlanConfigIterator()) {
+    const TopoConfig* const mapped = db_.topologyConfig.vidToTopoMap(id);
+    const bool carries = std::ranges::any_of(lags, [&](IntfId lag) { return vlan->intfHas(lag); });
+    if (mapped && carries && !random_.oneIn(3)) name = mapped->name();
+  }
+  TopoConfig* const topology = db_.topologyConfig.topoConfig(name);
+  if (!topology) return;
+  for (const IntfId port : ports) {
+    // Learning is what a port may publish at once.
+    if (!random_.oneIn(3)) {
+      changePortState(*topology, port, random_.oneIn(2) ? PortState::learning : anyPortState());
+    }
+  }
+  for (const IntfId lag : lags) {
+    if (random_.oneIn(2)) changePortState(*topology, lag, anyPortState());
+  }
+}
+
+void Inputs::changePortState(TopoConfig& topology, IntfId intf, PortState state) {
+  journal_.note(topology.name(), ": ", intf, " ", state);
+  topology.topoPortConfigIs(intf)->stateIs(state);
 }
 
 void Inputs::joinLag(IntfId lag) {

@@ -16,6 +16,8 @@ class Inputs {
 
   void change() { (this->*steps_.pick(random_))(); }
   void changeManyMembers();
+  /// Ports join or leave a port-channel, and states of theirs change, before the agent has a turn.
+  void changeLagMembersUnderStates();
   void validatePortMap();
   /// As the platform does when it starts again: no version has numbered its ports yet.
   void numberPortMapAfresh();
@@ -44,6 +46,8 @@ class Inputs {
   void changeTopology();
   void addTopology(const Mox::Name& name);
   void changePortState();
+  void changePortState(Bridging::Topology::TopoConfig& topology, IntfId intf,
+                       Bridging::Topology::PortState state);
   void askForFlush();
   void changeVlanMapping() { mapVlan(random_.pick(scene_.vlans)); }
   void mapVlan(VlanId vlan);

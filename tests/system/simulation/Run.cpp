@@ -30,6 +30,7 @@ Run::Run(U32 seed, Journal& journal, Tally& tally)
       {&Run::stop, 1, {lagsAcrossRestarts}},
       {&Run::restartAtRest, 1, {lagsAcrossRestarts}},
       {&Run::stallRing, 8, {}},
+      {&Run::changeLagsAsTheRingGoes, 2, {lagsUnderSpanningTree}},
       {&Run::sliceTime, 2, {}},
       {&Run::interrupt, 1, {}},
       {&Run::withholdReports, 1, {}},
@@ -195,6 +196,15 @@ void Run::stallRing() {
     journal_.note("let ", cmdlets, " cmdlets through");
     box_.board().letThrough(cmdlets);
   }
+}
+
+/// The VLANs that a topology waits for may then complete before the agent has processed the change.
+void Run::changeLagsAsTheRingGoes() {
+  changeInput(&Inputs::changeLagMembersUnderStates);
+  if (!ringHeld_) return;
+  journal_.note("release the ring");
+  box_.board().releaseRing();
+  ringHeld_ = false;
 }
 
 void Run::withholdReports() {

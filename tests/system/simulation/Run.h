@@ -75,6 +75,7 @@ class Run {
   void restartAtRest();
   void endAmidFlushes();
   void stallRing();
+  void changeLagsAsTheRingGoes();
   void withholdReports();
   void pileUpFlushes();
   void sliceTime();
