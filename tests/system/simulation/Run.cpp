@@ -6,10 +6,6 @@ namespace Simulation {
 namespace {
 
 constexpr U32 stepsPerRun = 250;
-/// A loop that is still busy after so many turns never ends. A time slice of one reading of the
-/// clock serves one VLAN a turn, and a port-map version, and a role port that the writer holds out
-/// of every VLAN, each send all of them again: a few such rounds may come due together.
-constexpr U32 endlessTurns = 4 * 4094 + 1000;
 
 constexpr Mox::Seconds tick = 1e-6;
 constexpr Mox::Seconds timeSlice = 0.01;
@@ -173,7 +169,7 @@ void Run::endAmidFlushes() {
     changeInput(&Inputs::changeManyMembers);
     observe();
   }
-  for (U32 turns = 0; turns < endlessTurns; ++turns) {
+  for (U32 turns = 0; turns < endlessTurns(); ++turns) {
     const std::optional<Insides> agent = Insides::of(box_);
     if ((agent && agent->hasCondensedFlushes()) || Mox::activityManager().idle()) break;
     runTurns(1);
@@ -272,6 +268,19 @@ void Run::recover() {
   if (!box_.idle() || !checked_) fail("the agent doesn't become idle");
 }
 
+/// A loop that is still busy after so many turns never ends. A port-map version, and a role port
+/// that the writer holds out of every VLAN, each send all of them again: a few such rounds of every
+/// VLAN may come due together. A walk of a backlog looks at the clock after each key that it
+/// serves, and each look ends the time slice with a chance of one in the readings of a slice: so a
+/// slice of one reading serves one VLAN a turn, and one of n readings n on average, from which a
+/// round of thousands hardly strays. Without slices, a walk serves all of them in one turn. The
+/// rest is room for the turns that the loop waits for otherwise, on the ring and on timers.
+U32 Run::endlessTurns() const {
+  constexpr U32 rounds = 4 * 4094;
+  constexpr U32 rest = 1000;
+  return (readingsPerSlice_ == 0 ? 0 : rounds / readingsPerSlice_) + rest;
+}
+
 void Run::runTurns(U32 most) {
   for (; most > 0 && !Mox::activityManager().idle(); --most) {
     journal_.noteTurn();
@@ -282,7 +291,7 @@ void Run::runTurns(U32 most) {
 }
 
 void Run::runUntilIdle() {
-  runTurns(endlessTurns);
+  runTurns(endlessTurns());
   if (!Mox::activityManager().idle()) fail("the loop never comes to rest");
 }
 

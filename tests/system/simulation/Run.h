@@ -83,6 +83,7 @@ class Run {
   void waitOutQuietPeriod();
   void recover();
   void endAgent(bool crashes);
+  U32 endlessTurns() const;
   void runTurns(U32 most);
   void runUntilIdle();
 
