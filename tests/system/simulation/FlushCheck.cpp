@@ -67,13 +67,16 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
   agent_ = agent;
   if (agent) stopping_ = false;
   if (agent) followIdentities(model, *agent);
+  memberless_.clear();
   for (const IntfId intf : scene_.interfaces) {
     Places& places = actingFor_[intf] = model.actingFor(intf);
+    if (!intf.isPortChannel()) continue;
     // The chips carry a port-channel where the agent has applied its members, which may lag behind.
-    if (!agent || !intf.isPortChannel()) continue;
-    for (const IntfId port : agent->appliedMembersOf(intf)) {
+    const std::set<IntfId> applied = agent ? agent->appliedMembersOf(intf) : std::set<IntfId>{};
+    for (const IntfId port : applied) {
       if (const std::optional<Place> place = model.portMap.bitOf(port)) places.insert(*place);
     }
+    if (applied.empty() && !model.hasMember(intf)) memberless_.insert(intf);
   }
   for (auto& [member, standing] : members_) {
     if (standing == Standing::programmed && !carries(model, member)) standing = Standing::leaving;
@@ -142,8 +145,8 @@ bool FlushCheck::carries(const Model& model, const Member& member) {
 bool FlushCheck::onChips(const Member& member) const {
   const auto& [vlan, intf] = member;
   const auto acting = actingFor_.find(intf);
-  // A port-channel is on the chips only through its ports; a port that acts for none can't be told.
-  if (acting == actingFor_.end() || acting->second.empty()) return !intf.isPortChannel();
+  // Where none of its ports has a place, the chips can't tell.
+  if (acting == actingFor_.end() || acting->second.empty()) return !memberless_.contains(intf);
   return std::ranges::any_of(acting->second, [&](const Place& place) {
     return chips_.anyCoreHas(place.fap, Sim::Table::ihpVlan, vlan.value(), place.port) ||
            chips_.anyCoreHas(place.fap, Sim::Table::egqVsi, vlan.value(), place.port);

@@ -7,6 +7,11 @@
 // had it last, also after a restart, and it is handed out only once those flushes are written.
 // A member that the writer leaves out for its role, which no input shows, may be flushed while the
 // inputs still carry it: it is owed nothing more for as long as the chips have it in neither entry.
+// A port-channel is in those entries only through its ports. One that has no member at all, neither
+// in the inputs nor as the agent has applied them, is in none. One whose members have no place on
+// the chips, outside the port map or on a FAP that the agent doesn't program, can't be told from
+// them and counts as on them: its LAG map id keeps its bit in its VLANs' records, so it is owed a
+// flush as it leaves, whatever was flushed while it was in.
 // A clean stop writes what is still condensed. A flush that is still condensed when the agent
 // crashes is owed by the next one, unless the member has lost its place meanwhile, or is back by
 // the time the agent last programmed the VLAN or the next one does: the records can't tell it from
@@ -65,8 +70,10 @@ class FlushCheck : public Mox::PtrInterface {
   const Sim::Database& db_;
   const Sim::Chips& chips_;
   std::map<Member, Standing> members_;
-  /// As of the last observation: the ports that each interface acts for.
+  /// As of the last observation: the ports that each interface acts for, and the port-channels
+  /// that have no member at all, neither in the inputs nor as the agent has applied them.
   std::map<IntfId, Places> actingFor_;
+  std::set<IntfId> memberless_;
   /// With whether the agent's records can still name it: not once it has lost its place.
   std::map<Member, bool> owed_;
   PortMap portMap_;
