@@ -51,6 +51,7 @@ void Inputs::chooseSteps(Swarm& swarm) {
       {&Inputs::changeNativeMapping, 2, {}},
       {&Inputs::changeSubinterface, 3, {}},
       {&Inputs::changePortMap, 2, {rolesUnderPortMaps}},
+      {&Inputs::takeLagOffChips, 1, {}},
       {&Inputs::changeRecircPort, 1, {}},
       {&Inputs::changePortMapValidity, 1, {}},
   };

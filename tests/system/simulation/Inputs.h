@@ -81,7 +81,8 @@ class Inputs {
   void changeRecircPort();
   void changePortMapValidity();
   void movePort(Hardware::Kelp::SystemPhyPortId port);
-  void movePort(Hardware::Kelp::SystemPhyPortId port, Hardware::Kelp::PortMap place);
+  void moveTo(Hardware::Kelp::SystemPhyPortId port, Hardware::Kelp::PortMap place);
+  void takeLagOffChips();
   void placePort(Hardware::Kelp::SystemPhyPortId port,
                  std::optional<Hardware::Kelp::PortMap> place);
   Hardware::Kelp::SystemPhyPortId anySystemPort();

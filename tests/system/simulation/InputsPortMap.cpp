@@ -24,7 +24,6 @@ void Inputs::changePortMap() {
   if (!random_.oneIn(8)) raiseVersion();
 }
 
-/// Changes places with the port that is there, if any.
 void Inputs::movePort(SystemPhyPortId port) {
   // Rarely where the agent must leave it alone: on a FAP that it doesn't program, on one that the
   // box hasn't, or behind a FAP's last port.
@@ -35,16 +34,50 @@ void Inputs::movePort(SystemPhyPortId port) {
   const U32 last = scene_.portsPerFap - 1;
   U32 fapPort = random_.pick({0U, 1U, 2U, 31U, last, random_.oneIn(3) ? last + 1 : 1U});
   if (scene_.crowded) fapPort = random_.below(scene_.ports.size() * 2);
-  movePort(port, {.fapId = FapId(fap), .fapPortId = fapPort});
+  moveTo(port, {.fapId = FapId(fap), .fapPortId = fapPort});
 }
 
-void Inputs::movePort(SystemPhyPortId port, Hardware::Kelp::PortMap place) {
+/// Changes places with the port that is there, if any.
+void Inputs::moveTo(SystemPhyPortId port, Hardware::Kelp::PortMap place) {
   const auto& status = db_.kelpStatus;
   const auto from = status.portMapHas(port) ? std::optional(status.portMap(port)) : std::nullopt;
   for (const SystemPhyPortId other : status.portMapKeys()) {
     if (other != port && status.portMap(other) == place) placePort(other, from);
   }
   placePort(port, place);
+}
+
+/// A port-channel whose ports the agent doesn't program is still in its VLANs, under its LAG map
+/// id, and is flushed by name as it leaves them.
+void Inputs::takeLagOffChips() {
+  const IntfId lag = random_.pick(scene_.lags);
+  std::vector<U32> members;
+  for (U32 n = 1; n <= scene_.ports.size(); ++n) {
+    const Lag::EthPhyIntfLagConfig* const entry = db_.lagConfig.phyIntf(scene_.ports[n - 1]);
+    if (entry && entry->lagId() == lag) members.push_back(n);
+  }
+  if (members.empty()) {
+    members.push_back(random_.between(1, scene_.ports.size()));
+    const IntfId port = scene_.ports[members.front() - 1];
+    journal_.note(port, " is configured into ", lag);
+    lagStatusDue_.insert(port);
+    db_.lagConfig.phyIntfIs(port)->lagIs(Mox::make<Interface::EthLagIntfConfig>(lag));
+  }
+  std::vector<U32> faps;
+  for (U32 fap = 0; fap < scene_.slots.size(); ++fap) {
+    if (!isGen2Plus(scene_.slots[fap])) faps.push_back(fap);
+  }
+  for (const U32 member : members) {
+    const SystemPhyPortId port(member);
+    if (!faps.empty() && !random_.oneIn(3)) {
+      moveTo(port, {.fapId = FapId(random_.pick(faps)), .fapPortId = random_.below(4)});
+    } else if (random_.oneIn(2)) {
+      placePort(port, std::nullopt);
+    } else {
+      moveTo(port, {.fapId = FapId(0), .fapPortId = scene_.portsPerFap});
+    }
+  }
+  if (!random_.oneIn(8)) raiseVersion();
 }
 
 void Inputs::placePort(SystemPhyPortId port, std::optional<Hardware::Kelp::PortMap> place) {
@@ -78,7 +111,7 @@ void Inputs::changeRecircPort() {
   if (leaving != port && status.portMapHas(leaving) && !random_.oneIn(3)) {
     const Hardware::Kelp::PortMap place = status.portMap(leaving);
     movePort(leaving);
-    movePort(port, place);
+    moveTo(port, place);
   }
   if (!status.portMapHas(port)) movePort(port);
   const RecircPort recirc(status.portMap(port).fapId, random_.below(2));
