@@ -28,6 +28,11 @@ void MacTableAgent::withheldIs(bool withheld) {
   clockReactor()->timeMinIs(Mox::nextTurn);
 }
 
+void MacTableAgent::letThrough(U32 count) {
+  through_ += count;
+  clockReactor()->timeMinIs(Mox::nextTurn);
+}
+
 void MacTableAgent::handleRequest(const HostFlushKey& key) {
   if (!requests()->flushRequestHas(key)) return;
   unansweredIs(key, true);
@@ -35,13 +40,15 @@ void MacTableAgent::handleRequest(const HostFlushKey& key) {
 }
 
 void MacTableAgent::answer() {
-  if (withheld_) return;
   for (const HostFlushKey& key : unansweredKeys()) {
+    if (withheld_ && through_ == 0) break;
+    if (withheld_) --through_;
     unansweredDel(key);
     // On virtual time a report may equal the last one of its key, and must be heard all the same.
     reports()->newFlushReport(key, {.key = key, .time = Mox::now()});
     reports()->flushReportNotify(key);
   }
+  through_ = 0;
 }
 
 }  // namespace Sim

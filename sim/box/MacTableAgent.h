@@ -17,6 +17,8 @@ class MacTableAgent : public Mox::PtrInterface {
 
   /// While withheld, requests stay unanswered.
   void withheldIs(bool withheld);
+  /// While withheld, answers so many of those unanswered on a later turn.
+  void letThrough(U32 count);
 
   MOX_REACTOR(requests, MoxRequests, const Hardware::KelpMact::HostFlushRequestDir);
   MOX_REACTOR(clock, MoxClock, const Mox::Clock);
@@ -28,6 +30,7 @@ class MacTableAgent : public Mox::PtrInterface {
   void answer();
 
   bool withheld_ = false;
+  U32 through_ = 0;
 };
 
 }  // namespace Sim
