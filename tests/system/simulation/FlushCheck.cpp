@@ -8,7 +8,10 @@ using namespace Hardware::KelpMact;
 
 namespace {
 
-/// One short of the driver's limit of 50, and then the five VLANs of one port.
+/// The driver begins no batch of requests with so many outstanding: one interface's, or one
+/// VLAN-wide request.
+constexpr U32 driverLimit = 50;
+/// One short of that limit, and then the five VLANs of one port.
 constexpr U32 outstandingLimit = 54;
 
 bool learns(const Model& model, VlanId vlan, IntfId intf) {
@@ -44,8 +47,20 @@ FlushCheck::FlushCheck(const Scene& scene, const Sim::Database& db, const Sim::C
 }
 
 void FlushCheck::handleRequest(const HostFlushKey& key) {
-  if (!requests()->flushRequestHas(key)) return;
-  if (!stopping_) mostOutstanding_ = std::max(mostOutstanding_, requests()->flushRequests());
+  if (!requests()->flushRequestHas(key)) {
+    outstanding_.erase(key);
+    return;
+  }
+  const U32 outstanding = requests()->flushRequests();
+  const U32 before = outstanding - (outstanding_.insert(key).second ? 1 : 0);
+  // The VLANs of one interface go out together, and then the driver looks again.
+  const bool sameBatch = lastWritten_ && lastWritten_->vlan && lastWritten_->intf && key.vlan &&
+                         key.intf && lastWritten_->intf == key.intf;
+  lastWritten_ = key;
+  if (!stopping_) {
+    mostOutstanding_ = std::max(mostOutstanding_, outstanding);
+    if (!sameBatch && before >= driverLimit && !batchPastLimit_) batchPastLimit_ = before;
+  }
   cover(key);
 }
 
@@ -62,8 +77,12 @@ void FlushCheck::cover(const HostFlushKey& key) {
 }
 
 void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent) {
+  if (batchPastLimit_)
+    fail("a batch of flush requests began with ", *batchPastLimit_, " outstanding");
   if (mostOutstanding_ > outstandingLimit)
     fail(mostOutstanding_, " flush requests are outstanding");
+  // The driver's run has ended with the turn.
+  lastWritten_.reset();
   agent_ = agent;
   if (agent) stopping_ = false;
   if (agent) followIdentities(model, *agent);

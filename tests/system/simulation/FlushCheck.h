@@ -1,5 +1,6 @@
 // Keeps account of the MAC flushes: a port or LAG that has left a programmed VLAN is owed one, also
-// across restarts, and there are never more requests than the MAC-table agent can bear.
+// across restarts, and there are never more requests than the MAC-table agent can bear: the driver
+// begins no batch while 50 are outstanding.
 //
 // The agent remembers members by system port id and by LAG map id. So it owes nothing to a port
 // that has left the port map meanwhile, or has moved while the agent was down. A LAG is owed its
@@ -85,6 +86,11 @@ class FlushCheck : public Mox::PtrInterface {
   bool restarting_ = true;
   /// A clean stop writes past the driver's limit.
   bool stopping_ = false;
+  /// The keys outstanding, the last one written in this turn, and the first count of outstanding
+  /// requests at which a batch began though the driver should have waited.
+  std::set<Hardware::KelpMact::HostFlushKey> outstanding_;
+  std::optional<Hardware::KelpMact::HostFlushKey> lastWritten_;
+  std::optional<U32> batchPastLimit_;
   U32 mostOutstanding_ = 0;
   U32 idsGivenUpAtStart_ = 0;
   U32 idsReleasedWhileWaiting_ = 0;

@@ -30,6 +30,7 @@ Run::Run(U32 seed, Journal& journal, Tally& tally)
       {&Run::sliceTime, 2, {}},
       {&Run::interrupt, 1, {}},
       {&Run::withholdReports, 1, {}},
+      {&Run::trickleReports, 1, {}},
       {&Run::recover, 1, {}},
       {&Run::waitOutQuietPeriod, 1, {}},
       {&Run::endAmidFlushes, 1, {lagsAcrossRestarts}},
@@ -218,8 +219,25 @@ void Run::pileUpFlushes() {
     observe();
     runUntilIdle();
   }
+  // One by one, the reports take the driver down to its limit, where it must wait on.
+  for (U32 reports = random_.between(2, 10); reports > 0; --reports) {
+    letReportsThrough(1);
+    runTurns(random_.between(1, 3));
+  }
   // The driver has stalled, with departures that wait for it.
   if (random_.oneIn(3)) endAmidFlushes();
+}
+
+/// A few at a time, the reports bring the driver down to its limit now and then.
+void Run::trickleReports() {
+  if (!reportsWithheld_) return withholdReports();
+  letReportsThrough(random_.between(1, 3));
+}
+
+void Run::letReportsThrough(U32 count) {
+  journal_.note("let ", count, " flush reports through");
+  box_.macTableAgent().letThrough(count);
+  checked_ = false;
 }
 
 void Run::sliceTime() {

@@ -77,6 +77,8 @@ class Run {
   void stallRing();
   void changeLagsAsTheRingGoes();
   void withholdReports();
+  void trickleReports();
+  void letReportsThrough(U32 count);
   void pileUpFlushes();
   void sliceTime();
   void interrupt();
