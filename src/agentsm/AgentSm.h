@@ -265,6 +265,10 @@ class AgentSm : public Mox::PtrInterface {
   /// LAG membership as last processed, and what it takes to undo that processing for a port.
   MOX_OWNED(lagConfigDir, LagConfigDir);
   MOX_VALUES(oldLag, OldLag, IntfId, IntfId);
+  /// The ports whose LAG input has changed since they were last processed, also where it has
+  /// changed back: the input decides which of a VLAN's members act for a port-channel, so a VLAN
+  /// computed meanwhile may carry the port as neither its old nor its new membership has it.
+  MOX_VALUES(lagInputChanged, LagInputChanged, IntfId, bool);
   MOX_OWNED(oldLagVlan, LagVlanDir);
   MOX_OWNED(oldPortVlan, PortVlanDir);
   void doUpdateLagPortBitVector(IntfId portIntfId, bool updateBacklog);
@@ -353,7 +357,8 @@ class AgentSm : public Mox::PtrInterface {
   /// port-channels no longer hold for the VLANs that they wait for, and are worked out again.
   void doWithdrawRecordedStates(IntfId port, IntfId formerLag, IntfId lag);
   /// The ports, and their port-channels of before and after, whose change of LAG membership by
-  /// the input is still to be processed. Their VLANs come out as before until it is.
+  /// the input is still to be processed, also where the input has taken it back: the VLANs
+  /// computed since it came may carry them otherwise than both before and after.
   std::set<IntfId> intfsAwaitingLagChange() const;
   /// Publishes the states that the topologies held back for LAG changes, as far as those have
   /// turned out to be none.

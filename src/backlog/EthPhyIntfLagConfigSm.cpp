@@ -64,6 +64,7 @@ void EthPhyIntfLagConfigSm::doProcessLagMembership() {
     MOX_TRACE(6, "doProcessLagMembership: Petra port, flush the phy intf and return");
     if (lag) sm.doRequestFlush({}, intfId_, KelpTopoFlushTypes::flushTypeNonGen2PlusPort);
   }
+  sm.lagInputChangedIs(intfId_, true);
   sm.lagBacklogDir()->lagBacklogIs(intfId_, true);
   sm.doScheduleLagBacklogProcessing();
 

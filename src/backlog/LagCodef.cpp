@@ -16,8 +16,8 @@ void LagCodef::doProcessBacklog() {
         BLINK_TRACE(3, "Serving port ", port);
         agentSm()->doUpdateLagPortBitVector(port, /*updateBacklog=*/true);
         lagBacklogDir()->lagBacklogDel(port);
-        // One that the input has taken back has left the VLANs as they were computed, and what
-        // waited for it may go out.
+        // What waited for it may go out now, unless the VLANs computed meanwhile may have carried
+        // it otherwise: then it has been withdrawn and is worked out again.
         agentSm()->doFinishHeldTopos();
         return Outcome::served;
       },

@@ -56,7 +56,9 @@ void AgentSm::doUpdateLagPortBitVector(IntfId portIntfId, bool updateBacklog) {
   const Blinklog::BlockTimerMsg timer(__func__);
   const IntfId formerLag = doUndoLagMembership(portIntfId, updateBacklog);
   const IntfId lag = activeLag(portIntfId);
-  if (lag != formerLag) doWithdrawRecordedStates(portIntfId, formerLag, lag);
+  // A change that the input took back has still passed through the VLANs computed meanwhile.
+  const bool inputChanged = lagInputChangedDel(portIntfId);
+  if (lag != formerLag || inputChanged) doWithdrawRecordedStates(portIntfId, formerLag, lag);
   if (lag) {
     lagConfigDir()->lagConfigIs(lag)->intfIs(portIntfId, true);
     // Only now, so that a port-channel that keeps its one member keeps its id. The former one is

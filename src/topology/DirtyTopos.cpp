@@ -88,7 +88,7 @@ std::set<Fabra::IntfId> AgentSm::intfsAwaitingLagChange() const {
   for (const IntfId port : lagBacklogDir()->lagBacklogKeys()) {
     const IntfId lag = activeLag(port);
     const IntfId formerLag = oldLag(port);
-    if (lag == formerLag) continue;
+    if (lag == formerLag && !lagInputChanged(port)) continue;
     for (const IntfId intf : {port, formerLag, lag}) {
       if (intf) awaiting.insert(intf);
     }
