@@ -438,6 +438,47 @@ TEST_F(FewMapIds, StateOfAFormerMemberWhoseIdIsPassedOnWaitsForItsVlans) {
   EXPECT_THAT(chips().members(30), IsEmpty());
 }
 
+TEST_F(FewMapIds, BlockWaitsForTheVlansComputedWhileAMemberWasAwayAndCameBack) {
+  addVlan(30, {trunk("Ethernet3"), trunk(lag(100))});
+  joinLag("Ethernet9", lag(1));
+  takeIdsFrom(2, 10);
+  settle();
+  joinLag("Ethernet3", lag(100));
+  setPortState("Ethernet3", forwarding);
+  setPortState(lag(100), forwarding);
+  // A start takes Ethernet3 into Port-Channel100, which has no id and so carries no VLAN.
+  stopAgent();
+  settle();
+  ASSERT_EQ(mapId(lag(100)), noMapId);
+  ASSERT_EQ(agent().agentSm()->oldLag(intf("Ethernet3")), intf(lag(100)));
+  ASSERT_THAT(chips().members(30), IsEmpty());
+
+  // The LAG processor serves one port a turn, and Ethernet3 after the ports that join
+  // Port-Channel2: VLAN 30, computed for the block meanwhile, carries Ethernet3 as itself.
+  agent().agentSm()->lagCodef()->backlogQuantumIs(0);
+  holdRing();
+  leaveLag("Ethernet3");
+  for (const char* port : {"Ethernet4", "Ethernet5", "Ethernet6", "Ethernet7", "Ethernet8"}) {
+    joinLag(port, lag(2));
+  }
+  setPortState(lag(100), discarding);
+  runTurns(3);
+  ASSERT_TRUE(agent().agentSm()->lagBacklogDir()->lagBacklog(intf("Ethernet3")));
+  // The input takes the change back before it is processed.
+  joinLag("Ethernet3", lag(100));
+  ASSERT_EQ(publishedState(lag(100)), forwarding);
+
+  releaseRing();
+  for (int turn = 0; turn < 100 && !box.idle(); ++turn) {
+    runTurns(1);
+    if (publishedState(lag(100)) != discarding) continue;
+    EXPECT_THAT(chips().members(30), IsEmpty()) << "turn " << turn;
+  }
+  settle();
+  EXPECT_EQ(publishedState(lag(100)), discarding);
+  EXPECT_THAT(chips().members(30), IsEmpty());
+}
+
 TEST_F(FewMapIds, PortChannelsBeyondTheIdsWaitAndAreServedInTheOrderInWhichTheyAsked) {
   addVlan(10, {trunk(lag(100))});
   addVlan(20, {trunk(lag(101))});
