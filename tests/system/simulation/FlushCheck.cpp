@@ -103,7 +103,7 @@ void FlushCheck::observe(const Model& model, const std::optional<Insides>& agent
     if (standing == Standing::flushedWhileOut) {
       if (!carries(model, member)) {
         standing = Standing::flushed;
-      } else if (onChips(member)) {
+      } else if (isBack(member)) {
         standing = Standing::programmed;
       }
     }
@@ -172,12 +172,21 @@ bool FlushCheck::onChips(const Member& member) const {
   });
 }
 
+bool FlushCheck::isBack(const Member& member) const {
+  if (!onChips(member)) return false;
+  const auto& [vlan, intf] = member;
+  const auto acting = actingFor_.find(intf);
+  if (acting != actingFor_.end() && !acting->second.empty()) return true;
+  // The chips can't tell: the agent's records say whether it carries the VLAN again.
+  return agent_ && agent_->recordsLag(vlan, intf);
+}
+
 /// The VLAN is programmed as the model has it, so those that are missing from it have really left.
 void FlushCheck::settle(VlanId vlan, const Model& model) {
   for (const IntfId intf : scene_.interfaces) {
     if (carries(model, {vlan, intf})) {
       Standing& standing = members_[{vlan, intf}];
-      if (standing != Standing::flushedWhileOut || onChips({vlan, intf})) {
+      if (standing != Standing::flushedWhileOut || isBack({vlan, intf})) {
         standing = Standing::programmed;
       }
     } else if (const auto gone = members_.extract({vlan, intf})) {

@@ -12,7 +12,10 @@
 // in the inputs nor as the agent has applied them, is in none. One whose members have no place on
 // the chips, outside the port map or on a FAP that the agent doesn't program, can't be told from
 // them and counts as on them: its LAG map id keeps its bit in its VLANs' records, so it is owed a
-// flush as it leaves, whatever was flushed while it was in.
+// flush as it leaves, whatever was flushed while it was in. But one that was flushed while out, and
+// has lost every place since, is back only once the VLAN's records hold its id again: the agent
+// dropped the id from them with that flush, as the writer held its ports out, and puts it back as
+// it next programs the VLAN with it forwarding. Until then no port of it can have learned.
 // A clean stop writes what is still condensed. A flush that is still condensed when the agent
 // crashes is owed by the next one, unless the member has lost its place meanwhile, or is back by
 // the time the agent last programmed the VLAN or the next one does: the records can't tell it from
@@ -65,6 +68,8 @@ class FlushCheck : public Mox::PtrInterface {
   bool carries(const Model& model, const Member& member);
   /// Some port that it acts for is in an ingress or egress entry of the VLAN on the chips.
   bool onChips(const Member& member) const;
+  /// A member flushed while out has come back to the chips.
+  bool isBack(const Member& member) const;
   void settle(VlanId vlan, const Model& model);
 
   const Scene& scene_;

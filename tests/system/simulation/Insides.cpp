@@ -6,6 +6,7 @@
 #include "backlog/TopoDirs.h"
 #include "completion/CondensedFlushRequest.h"
 #include "completion/FlushSm.h"
+#include "completion/TopoShadow.h"
 #include "subintf/KelpTopoSubIntfSm.h"
 #include "subintf/SubIntfVlanCodef.h"
 #include "system/simulation/Journal.h"
@@ -126,6 +127,13 @@ std::set<Fabra::IntfId> Insides::appliedMembersOf(Fabra::IntfId lag) const {
 Fabra::IntfId Insides::appliedInterfaceOf(Fabra::IntfId port) const {
   const Fabra::IntfId lag = agent_->agentSm()->oldLag(port);
   return lag ? lag : port;
+}
+
+bool Insides::recordsLag(Bridging::VlanId vlan, Fabra::IntfId lag) const {
+  const AgentSm& main = *agent_->agentSm();
+  const std::optional<U32> id = mapIdOf(lag);
+  return id && main.topoShadow() &&
+         main.topoShadow()->has(vlan, main.constants()->frontPanelPortsPerSystem() + *id);
 }
 
 U32 Insides::readyMapIds() const {

@@ -34,6 +34,9 @@ class Insides {
   std::set<Fabra::IntfId> appliedMembersOf(Fabra::IntfId lag) const;
   /// The port-channel whose membership of the port the agent has applied, or else the port.
   Fabra::IntfId appliedInterfaceOf(Fabra::IntfId port) const;
+  /// The VLAN's records hold the port-channel's LAG map id, as they do once the agent has
+  /// programmed the VLAN with it forwarding: it is then owed a flush as it leaves.
+  bool recordsLag(Bridging::VlanId vlan, Fabra::IntfId lag) const;
   /// The free ids that may be handed out: those under which no flush is owed any more.
   U32 readyMapIds() const;
   U32 waitingLags() const;
